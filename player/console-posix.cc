@@ -1,0 +1,128 @@
+// The console on a POSIX terminal.  There is no command interpreter to ask
+// for "CLS" or "PAUSE" here, so both are done directly on the terminal.
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+#include "player/console.h"
+
+namespace {
+
+// Big enough for a clear and a whole frame, so that both reach the terminal
+// in one write when the frame is flushed: no blank or half-drawn screen.
+char out_buffer[4096];
+bool out_is_terminal = false;
+
+// Home the cursor, erase the screen, erase the scrollback: what clear(1)
+// sends to an xterm-like terminal.
+constexpr std::string_view clear_screen = "\033[H\033[2J\033[3J";
+constexpr std::string_view prompt = "Press any key to continue . . . ";
+
+// Errors are not looked at: a prompt that cannot be shown changes nothing.
+void write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// Opens the controlling terminal for the prompt, on a descriptor above the
+// standard three so that it never stands in for a closed standard output.
+int open_terminal() {
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
+  const int high = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return high;
+}
+
+// Reads one byte; end of input or an error ends the wait at once.
+void read_byte() {
+  char c;
+  while (read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
+  }
+}
+
+void wait_for_key() {
+  termios saved;
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) {
+    read_byte();  // not a terminal: a pipe, a file or nothing at all
+    return;
+  }
+  // One key, without Enter and without echo.  With ISIG off, Ctrl-C is a
+  // key like any other, so no signal can leave the terminal in this state.
+  // Keys typed during the animation are dropped: the prompt waits for a
+  // key pressed after it is shown.
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  read_byte();
+  // Dropping what is left of the key (the rest of an arrow key's sequence)
+  // keeps it from spilling into the shell after the program has gone.
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+}
+
+}  // namespace
+
+void console::prepare() {
+  // A reader that has gone away must not end the run: writes just fail.
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, nullptr);
+  std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
+  out_is_terminal = isatty(STDOUT_FILENO) == 1;
+}
+
+void console::hold(unsigned hold_ms) {
+  // An absolute deadline, so that a signal interrupting the sleep does not
+  // cut the hold short or stretch it.
+  timespec deadline;
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  deadline.tv_sec += static_cast<time_t>(hold_ms / 1000);
+  deadline.tv_nsec += static_cast<long>(hold_ms % 1000) * 1000000L;
+  if (deadline.tv_nsec >= 1000000000L) {
+    deadline.tv_sec += 1;
+    deadline.tv_nsec -= 1000000000L;
+  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
+}
+
+void console::clear() {
+  // Into the buffer only: it goes out with the next frame, or with the
+  // prompt after the last one.  A file or a pipe gets no clear at all.
+  if (out_is_terminal) {
+    std::fwrite(clear_screen.data(), 1, clear_screen.size(), stdout);
+  }
+}
+
+void console::pause() {
+  if (out_is_terminal) {
+    std::fwrite(prompt.data(), 1, prompt.size(), stdout);
+    std::fflush(stdout);  // the last clear and the prompt, together
+    wait_for_key();
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    return;
+  }
+  std::fflush(stdout);
+  // Standard output is a file or a pipe: the prompt goes to the terminal,
+  // if there is one, and never into the output.
+  const int terminal = open_terminal();
+  if (terminal >= 0) write_all(terminal, prompt);
+  wait_for_key();
+  if (terminal >= 0) {
+    write_all(terminal, "\n");
+    close(terminal);
+  }
+}

@@ -1,0 +1,66 @@
+// One frame of the animation, and the rules every frame obeys.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+inline constexpr std::size_t rows_per_frame = 11;
+inline constexpr std::size_t max_row_length = 40;  // with trailing blanks
+inline constexpr std::size_t max_visible_length = 36;
+
+struct Frame {
+  std::array<std::string_view, rows_per_frame> rows;  // top to bottom
+  unsigned hold_ms;                                   // how long the frame stays up once written
+};
+
+// The characters a row may hold: the blank, letters and a few marks.
+constexpr bool allowed_in_row(char c) {
+  constexpr std::string_view marks = R"( !'*-./=\_`|~)";
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         marks.find(c) != std::string_view::npos;
+}
+
+constexpr bool well_formed(std::string_view row) {
+  for (char c : row) {
+    if (!allowed_in_row(c)) return false;
+  }
+  const std::size_t last = row.find_last_not_of(' ');
+  const std::size_t visible = last == std::string_view::npos ? 0 : last + 1;
+  return row.size() <= max_row_length && visible <= max_visible_length;
+}
+
+constexpr bool well_formed(const Frame& frame) {
+  for (std::string_view row : frame.rows) {
+    if (!well_formed(row)) return false;
+  }
+  return frame.hold_ms > 0;
+}
+
+template <std::size_t N>
+constexpr bool well_formed(const std::array<Frame, N>& frames) {
+  for (const Frame& frame : frames) {
+    if (!well_formed(frame)) return false;
+  }
+  return true;
+}
+
+// Builds a frame from a picture written as a raw string literal: the
+// literal opens with a line break and every row ends with one, so the
+// picture stands in the source exactly as it shows on screen.  A picture
+// that does not have exactly 11 rows does not compile.
+consteval Frame frame(unsigned hold_ms, std::string_view picture) {
+  if (picture.empty() || picture.front() != '\n') {
+    throw "a picture starts on the line after its opening R\"(";
+  }
+  picture.remove_prefix(1);
+  Frame result{{}, hold_ms};
+  for (std::string_view& row : result.rows) {
+    const std::size_t end = picture.find('\n');
+    if (end == std::string_view::npos) throw "a picture has 11 rows";
+    row = picture.substr(0, end);
+    picture.remove_prefix(end + 1);
+  }
+  if (!picture.empty()) throw "a picture has 11 rows";
+  return result;
+}

@@ -1,0 +1,46 @@
+// Looking into frames the way the scene descriptions talk about them:
+// frames numbered from 1, rows from 1 (top), columns from 0.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "player/frame.h"
+#include "scenes/frame_table.h"
+
+inline const Frame& frame_no(int number) { return frame_table.at(number - 1); }
+
+inline std::string_view row_of(int frame, int row) { return frame_no(frame).rows.at(row - 1); }
+
+// The text shown at row, column: blanks past the end of the row.
+inline std::string text_at(int frame, int row, int column, int length) {
+  std::string row_text(row_of(frame, row));
+  row_text.resize(static_cast<std::size_t>(column + length), ' ');
+  return row_text.substr(static_cast<std::size_t>(column));
+}
+
+// A row up to its last character that shows.
+inline std::string_view visible(int frame, int row) {
+  const std::string_view text = row_of(frame, row);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+inline char at(int frame, int row, int column) { return text_at(frame, row, column, 1)[0]; }
+
+inline bool is_blank(std::string_view row) {
+  return row.find_first_not_of(' ') == std::string_view::npos;
+}
+
+inline int count_of(char mark, int frame, int first_row, int last_row) {
+  int count = 0;
+  for (int row = first_row; row <= last_row; ++row) {
+    for (char c : row_of(frame, row)) count += c == mark;
+  }
+  return count;
+}
+
+// The last column that shows anything, or -1 for a blank row.
+inline int last_visible_column(int frame, int row) {
+  const std::size_t last = row_of(frame, row).find_last_not_of(' ');
+  return last == std::string_view::npos ? -1 : static_cast<int>(last);
+}

@@ -1,0 +1,119 @@
+#include "tests/run_program.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string temp_file() {
+  char name[] = "/tmp/snowman-test-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  close(fd);
+  return name;
+}
+
+// In the child: puts the wanted stream on descriptor fd.
+void attach(Stream stream, int fd, const std::string& file, int pipe_end) {
+  int source = -1;
+  switch (stream) {
+    case Stream::closed:
+      close(fd);
+      return;
+    case Stream::dev_null:
+      source = open("/dev/null", O_RDWR);
+      break;
+    case Stream::dev_full:
+      source = open("/dev/full", O_RDWR);
+      break;
+    case Stream::file:
+      source = open(file.c_str(), O_WRONLY | O_TRUNC);
+      break;
+    case Stream::dead_pipe:
+    case Stream::key_pipe:
+      source = pipe_end;
+      break;
+  }
+  if (source < 0) _exit(126);
+  dup2(source, fd);
+  if (source != fd) close(source);
+}
+
+}  // namespace
+
+std::string program_path() { return SNOWMAN_PATH; }
+
+Outcome run_program(const std::vector<std::string>& args, Stream in, Stream out,
+                    std::chrono::milliseconds key_after) {
+  const std::string out_file = temp_file();
+  const std::string err_file = temp_file();
+  int dead[2] = {-1, -1};
+  if (out == Stream::dead_pipe) {
+    if (pipe(dead) != 0) throw std::runtime_error("pipe failed");
+    close(dead[0]);  // the reader is gone before the program starts
+  }
+  int keys[2] = {-1, -1};
+  if (in == Stream::key_pipe && pipe(keys) != 0) throw std::runtime_error("pipe failed");
+
+  std::vector<std::string> argv_text = {program_path()};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argv_text) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    setsid();
+    signal(SIGPIPE, SIG_DFL);  // as a shell would start it
+    const int err = open(err_file.c_str(), O_WRONLY | O_TRUNC);
+    dup2(err, STDERR_FILENO);
+    close(err);
+    if (keys[1] >= 0) close(keys[1]);
+    attach(in, STDIN_FILENO, "", keys[0]);
+    attach(out, STDOUT_FILENO, out_file, dead[1]);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  if (dead[1] >= 0) close(dead[1]);
+  Outcome run;
+  int status = 0;
+  bool reaped = false;
+  if (keys[1] >= 0) {
+    close(keys[0]);
+    std::this_thread::sleep_for(key_after);
+    reaped = waitpid(child, &status, WNOHANG) == child;
+    run.waited_for_key = !reaped;
+    const char key = 'k';
+    if (!reaped && write(keys[1], &key, 1) != 1) throw std::runtime_error("no key sent");
+    close(keys[1]);
+  }
+  while (!reaped && waitpid(child, &status, 0) < 0) {
+  }
+
+  run.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  run.output = slurp(out_file);
+  run.errors = slurp(err_file);
+  unlink(out_file.c_str());
+  unlink(err_file.c_str());
+  return run;
+}

@@ -1,0 +1,34 @@
+// Runs the built program as a child process, with its standard streams set
+// up the way a test asks, and reports what it did.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+enum class Stream {
+  dev_null,   // /dev/null
+  closed,     // no descriptor at all
+  file,       // a fresh file, read back afterwards (standard output only)
+  dead_pipe,  // a pipe whose reader has already gone (standard output only)
+  dev_full,   // every write fails with "no space left"
+  key_pipe,   // a pipe that gets one key, late (standard input only)
+};
+
+struct Outcome {
+  int exit_status = -1;  // -1 unless the program exited normally
+  int signal = 0;        // the signal that ended it, if one did
+  std::string output;    // standard output, where it went to a file
+  std::string errors;    // standard error, always captured
+  std::chrono::milliseconds elapsed{};
+  bool waited_for_key = false;  // still running when the key was sent
+};
+
+// Starts the program in a session of its own (so without a controlling
+// terminal) and waits for it to end.
+// With Stream::key_pipe, the key is sent key_after the start.
+Outcome run_program(const std::vector<std::string>& args, Stream in, Stream out,
+                    std::chrono::milliseconds key_after = {});
+
+// The program's path, as the build knows it.
+std::string program_path();
