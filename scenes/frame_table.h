@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "player/frame.h"
+#include "scenes/melt.h"
 #include "scenes/snowfall.h"
 
 // Lays the acts end to end at compile time; nothing is copied at run time.
@@ -17,4 +18,4 @@ constexpr auto join(const std::array<Frame, N>&... acts) {
   return all;
 }
 
-inline constexpr auto frame_table = join(snowfall_act);
+inline constexpr auto frame_table = join(snowfall_act, melt_act);

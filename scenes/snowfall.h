@@ -7,7 +7,7 @@
 #include "player/frame.h"
 
 inline constexpr std::array snowfall_act = {
-    // Frame 1
+    // Frame 1: the whole snowman in the snow.
     frame(100, R"(
 *     *
              ___   *
@@ -35,7 +35,7 @@ inline constexpr std::array snowfall_act = {
    -------\   o   /-----.---
            '-----'`
 )"),
-    // Frame 3
+    // Frame 3: the top row of the sky is clear.
     frame(100, R"(
 
  *   *       ___
@@ -91,7 +91,7 @@ inline constexpr std::array snowfall_act = {
    -------\   o   /--.------
            '-----'`
 )"),
-    // Frame 7
+    // Frame 7: two flakes lie on the arms.
     frame(100, R"(
       *             *
            * ___

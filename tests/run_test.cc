@@ -2,6 +2,7 @@
 // closed descriptor or a dead pipe, and no one at a keyboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ std::string all_rows() {
   }
   return text;
 }
+
+// The snowfall and melt acts, 11 rows a frame.
+constexpr long rows_played = 11 * (7 + 7);
 
 std::chrono::milliseconds sum_of_holds() {
   std::chrono::milliseconds total{};
@@ -49,6 +53,7 @@ TEST_P(EndToEnd, PlaysTheWholeRunAndExitsZero) {
   EXPECT_GE(run.elapsed, sum_of_holds());
   if (c.out == Stream::file) {
     EXPECT_EQ(run.output, all_rows());
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), rows_played);
   }
 }
 
