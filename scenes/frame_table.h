@@ -8,6 +8,7 @@
 #include "player/frame.h"
 #include "scenes/melt.h"
 #include "scenes/snowfall.h"
+#include "scenes/thaw.h"
 
 // Lays the acts end to end at compile time; nothing is copied at run time.
 template <std::size_t... N>
@@ -18,4 +19,4 @@ constexpr auto join(const std::array<Frame, N>&... acts) {
   return all;
 }
 
-inline constexpr auto frame_table = join(snowfall_act, melt_act);
+inline constexpr auto frame_table = join(snowfall_act, melt_act, thaw_act);

@@ -44,3 +44,32 @@ inline int last_visible_column(int frame, int row) {
   const std::size_t last = row_of(frame, row).find_last_not_of(' ');
   return last == std::string_view::npos ? -1 : static_cast<int>(last);
 }
+
+// Drops (or flakes) as the scene descriptions list them:
+// "row 1: 8, 20; row 2: 3, 17".  Returns the same text for a frame's
+// marks in rows first_row to last_row, so the two can be compared.
+inline std::string marks_listed(char mark, int frame, int first_row, int last_row) {
+  std::string list;
+  for (int row = first_row; row <= last_row; ++row) {
+    std::string columns;
+    const std::string_view text = row_of(frame, row);
+    for (std::size_t column = 0; column < text.size(); ++column) {
+      if (text[column] != mark) continue;
+      columns += (columns.empty() ? "" : ", ") + std::to_string(column);
+    }
+    if (columns.empty()) continue;
+    list += (list.empty() ? "" : "; ") + ("row " + std::to_string(row) + ": " + columns);
+  }
+  return list;
+}
+
+// A drop on row 9 of the frame before `frame`, at from_column, that lands
+// in `frame`: a full stop in the ground row at `column`, or gone (-1) where
+// it falls onto the hat's crown.
+struct Landing {
+  int frame;
+  int from_column;
+  int column;
+};
+
+inline int full_stops_on_the_ground(int frame) { return count_of('.', frame, 10, 10); }

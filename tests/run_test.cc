@@ -24,8 +24,8 @@ std::string all_rows() {
   return text;
 }
 
-// The snowfall and melt acts, 11 rows a frame.
-constexpr long rows_played = 11 * (7 + 7);
+// The snowfall, melt and thaw acts, 11 rows a frame.
+constexpr long rows_played = 11 * (7 + 7 + 7);
 
 std::chrono::milliseconds sum_of_holds() {
   std::chrono::milliseconds total{};

@@ -1,0 +1,111 @@
+// The thaw act: the snowman is gone.  His hat and his two stick arms lie on
+// the ground, and the flakes have turned into drops that fall row by row
+// and settle on the ground row.
+#pragma once
+
+#include <array>
+
+#include "player/frame.h"
+
+inline constexpr std::array thaw_act = {
+    // Frame 15: the flakes turn to drops; the hat and sticks reach the ground.
+    frame(100, R"(
+        .           .
+   .             .
+           .            .
+     .
+       .    .
+               .    .  .
+               .
+   .
+          .     .
+   ---!------___---.---!------.---
+     /!\   _|___|_   /!\
+)"),
+    // Frame 16
+    frame(100, R"(
+
+   .                .
+        .        .
+     .     .            .
+
+       .    .
+               .    .  .
+               .
+   .
+   ---!---.--___.--.---!------.---
+     /!\   _|___|_   /!\
+)"),
+    // Frame 17: one hyphen fewer before the right stick.
+    frame(100, R"(
+
+
+   .                .
+        .  .            .
+     .           .
+
+       .    .
+               .    .  .
+               .
+   .--!---.--___.--.--!------.---
+     /!\   _|___|_   /!\
+)"),
+    // Frame 18
+    frame(100, R"(
+
+
+
+   .                .
+        .  .            .
+     .           .
+
+       .    .       .  .
+               .
+   .--!---.--___.--.---!------.---
+     /!\   _|___|_   /!\
+)"),
+    // Frame 19
+    frame(100, R"(
+
+
+
+
+   .                .
+        .  .            .
+     .           .
+                       .
+       .    .
+   .--!---.--___-.--.--!------.---
+     /!\   _|___|_   /!\
+)"),
+    // Frame 20
+    frame(100, R"(
+
+
+
+
+
+   .                .
+           .            .
+     .  .        .
+                       .
+   .--!.--.-.___-.--.--!------.---
+     /!\   _|___|_   /!\
+)"),
+    // Frame 21
+    frame(100, R"(
+
+
+
+
+
+
+   .                .
+           .            .
+     .  .        .
+   .--!.--.-.___-.--.--!.-----.---
+     /!\   _|___|_   /!\
+)"),
+};
+
+static_assert(well_formed(thaw_act));
