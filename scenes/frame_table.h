@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "player/frame.h"
+#include "scenes/closing.h"
 #include "scenes/melt.h"
 #include "scenes/snowfall.h"
 #include "scenes/thaw.h"
@@ -19,4 +20,6 @@ constexpr auto join(const std::array<Frame, N>&... acts) {
   return all;
 }
 
-inline constexpr auto frame_table = join(snowfall_act, melt_act, thaw_act);
+inline constexpr auto frame_table = join(snowfall_act, melt_act, thaw_act, closing_act);
+
+static_assert(frame_table.size() == 32);

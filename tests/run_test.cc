@@ -24,8 +24,8 @@ std::string all_rows() {
   return text;
 }
 
-// The snowfall, melt and thaw acts, 11 rows a frame.
-constexpr long rows_played = 11 * (7 + 7 + 7);
+// All four acts: 32 frames of 11 rows.
+constexpr long rows_played = 352;
 
 std::chrono::milliseconds sum_of_holds() {
   std::chrono::milliseconds total{};
@@ -51,6 +51,7 @@ TEST_P(EndToEnd, PlaysTheWholeRunAndExitsZero) {
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.errors, "");
   EXPECT_GE(run.elapsed, sum_of_holds());
+  EXPECT_GE(run.elapsed, std::chrono::milliseconds(4100));
   if (c.out == Stream::file) {
     EXPECT_EQ(run.output, all_rows());
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), rows_played);

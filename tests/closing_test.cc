@@ -1,0 +1,124 @@
+// The closing act, frames 22 to 32, checked against the scene description.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/frames_testing.h"
+
+namespace {
+
+const char* const banner[] = {
+    R"(      ___    __       __)",
+    R"(       |  |_||_       |_ |\||\)",
+    R"(       |  | ||_       |_ |\||/)",
+};
+const char* const remains = R"(     /!\   _|___|_   /!\)";
+
+TEST(Closing, FrameThirtyTwoInFull) {
+  const std::vector<std::string> expected = {
+      "",
+      banner[0],
+      banner[1],
+      banner[2],
+      "",
+      "",
+      "",
+      "",
+      "              BY YORB",
+      "",
+      "     " + std::string(30, '_'),
+  };
+  ASSERT_EQ(expected.size(), 11u);
+  for (int row = 1; row <= 11; ++row) {
+    EXPECT_EQ(visible(32, row), expected[row - 1]) << "row " << row;
+  }
+}
+
+TEST(Closing, TheCurtainComesDownOneRowPerFrame) {
+  for (int frame = 22; frame <= 32; ++frame) {
+    const int row = frame - 21;
+    const int column = frame == 32 ? 5 : frame >= 25 ? 3 : 2;
+    const int length = frame == 32 ? 30 : frame >= 25 ? 31 : frame == 22 ? 33 : 34;
+    EXPECT_EQ(visible(frame, row), std::string(column, ' ') + std::string(length, '_'))
+        << "frame " << frame;
+    for (int other = 1; other <= 11; ++other) {
+      if (other == row) continue;
+      EXPECT_EQ(row_of(frame, other).find("____"), std::string_view::npos)
+          << "frame " << frame << " row " << other;
+    }
+  }
+}
+
+TEST(Closing, TheBannerIsUncoveredAboveTheCurtain) {
+  for (int frame = 22; frame <= 32; ++frame) {
+    const int curtain = frame - 21;
+    if (curtain != 1) {
+      EXPECT_TRUE(is_blank(row_of(frame, 1))) << "frame " << frame;
+    }
+    for (int row = 2; row <= 4; ++row) {
+      if (row == curtain) continue;
+      const bool shown = frame >= 22 + row;  // row 2 from frame 24 on, and so on
+      EXPECT_EQ(visible(frame, row) == banner[row - 2], shown) << "frame " << frame;
+      if (!shown) {
+        EXPECT_TRUE(is_blank(row_of(frame, row))) << "frame " << frame;
+      }
+    }
+    for (int row = 5; row < curtain; ++row) {
+      const bool credit = row == 9 && frame >= 31;
+      EXPECT_EQ(visible(frame, row), credit ? "              BY YORB" : "")
+          << "frame " << frame << " row " << row;
+    }
+  }
+}
+
+TEST(Closing, BelowTheCurtainTheThawGoesOn) {
+  const std::string ground_25_to_30 = "   ...!..-...___-..-..-!..----.---";
+  for (int frame = 22; frame <= 31; ++frame) {
+    EXPECT_EQ(visible(frame, 11), remains) << "frame " << frame;
+  }
+  for (int frame = 25; frame <= 30; ++frame) {
+    EXPECT_EQ(visible(frame, 10), ground_25_to_30) << "frame " << frame;
+    EXPECT_EQ(count_of('.', frame, 1, 9), 0) << "frame " << frame;
+  }
+  EXPECT_EQ(visible(22, 10), "   .-.!..-.-.___-..-.--!.-----.---");
+  EXPECT_EQ(visible(24, 10), "   .-.!..-...___-..-.--!.-----.---");
+  EXPECT_EQ(marks_listed('.', 22, 2, 9), "row 8: 3, 20, 25; row 9: 11");
+  EXPECT_EQ(marks_listed('.', 24, 4, 9), "row 9: 3, 20, 25");
+  // Nothing moves below the curtain between frames 22 and 23.
+  for (int row = 3; row <= 11; ++row) {
+    EXPECT_EQ(row_of(23, row), row_of(22, row)) << "row " << row;
+  }
+  // The last frame before the curtain came down had its drop one column over.
+  EXPECT_EQ(at(21, 8, 24), '.');
+  EXPECT_EQ(at(22, 8, 25), '.');
+  EXPECT_EQ(at(22, 8, 24), ' ');
+}
+
+TEST(Closing, DropsLandWhereTheRuleSays) {
+  const Landing landings[] = {
+      {22, 5, 5},   {22, 8, 8},   {22, 17, 18},  // column 17 already holds a full stop
+      {24, 11, 11},                              // a frame late: it stayed on row 9 in frame 23
+      {25, 3, 4},   {25, 20, 21}, {25, 25, 25},
+  };
+  for (int frame = 22; frame <= 25; ++frame) {
+    int landed = 0;
+    for (const Landing& l : landings) {
+      if (l.frame != frame) continue;
+      ++landed;
+      EXPECT_EQ(at(frame - 1, 9, l.from_column), '.') << "frame " << frame;
+      EXPECT_EQ(at(frame, 10, l.column), '.') << "frame " << frame << " column " << l.column;
+      EXPECT_NE(at(frame - 1, 10, l.column), '.') << "frame " << frame << " column " << l.column;
+    }
+    EXPECT_EQ(full_stops_on_the_ground(frame), full_stops_on_the_ground(frame - 1) + landed)
+        << "frame " << frame;
+  }
+}
+
+TEST(Closing, OnlyTheLastFrameIsHeldASecond) {
+  for (int frame = 1; frame <= 32; ++frame) {
+    EXPECT_EQ(frame_no(frame).hold_ms, frame == 32 ? 1000u : 100u) << "frame " << frame;
+  }
+}
+
+}  // namespace
