@@ -51,26 +51,25 @@ void read_byte() {
   }
 }
 
-void wait_for_key() {
-  termios saved;
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) {
-    read_byte();  // not a terminal: a pipe, a file or nothing at all
-    return;
-  }
-  // One key, without Enter and without echo.  With ISIG off, Ctrl-C is a
-  // key like any other, so no signal can leave the terminal in this state.
-  // Keys typed during the animation are dropped: the prompt waits for a
-  // key pressed after it is shown.
+// Puts a terminal on standard input into one-key mode: each key is read
+// as soon as it is pressed, without Enter and without echo.  With ISIG off,
+// Ctrl-C is a key like any other, so no signal can leave the terminal in
+// this state.  Keys typed during the animation are dropped: the prompt
+// waits for a key pressed after it is shown.  False if standard input is
+// not a terminal.
+bool enter_key_mode(termios& saved) {
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
   termios raw = saved;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-  read_byte();
-  // Dropping what is left of the key (the rest of an arrow key's sequence)
-  // keeps it from spilling into the shell after the program has gone.
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  return true;
 }
+
+// Dropping what is left of the key (the rest of an arrow key's sequence)
+// keeps it from spilling into the shell after the program has gone.
+void leave_key_mode(const termios& saved) { tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved); }
 
 }  // namespace
 
@@ -107,21 +106,27 @@ void console::clear() {
 }
 
 void console::pause() {
+  // One-key mode comes first, so that a key pressed the moment the prompt
+  // shows is already read the new way.
+  termios saved;
+  const bool key_mode = enter_key_mode(saved);
+  int terminal = STDOUT_FILENO;
   if (out_is_terminal) {
     std::fwrite(prompt.data(), 1, prompt.size(), stdout);
     std::fflush(stdout);  // the last clear and the prompt, together
-    wait_for_key();
+  } else {
+    // Standard output is a file or a pipe: the prompt goes to the terminal,
+    // if there is one, and never into the output.
+    std::fflush(stdout);
+    terminal = open_terminal();
+    if (terminal >= 0) write_all(terminal, prompt);
+  }
+  read_byte();  // a key; or, from a pipe or a file, one byte or its end
+  if (key_mode) leave_key_mode(saved);
+  if (out_is_terminal) {
     std::fputc('\n', stdout);
     std::fflush(stdout);
-    return;
-  }
-  std::fflush(stdout);
-  // Standard output is a file or a pipe: the prompt goes to the terminal,
-  // if there is one, and never into the output.
-  const int terminal = open_terminal();
-  if (terminal >= 0) write_all(terminal, prompt);
-  wait_for_key();
-  if (terminal >= 0) {
+  } else if (terminal >= 0) {
     write_all(terminal, "\n");
     close(terminal);
   }

@@ -1,0 +1,182 @@
+// The built program on a pseudo-terminal, checked from what the terminal
+// receives, the way a person at the keyboard would see it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scenes/frame_table.h"
+#include "tests/pty_session.h"
+#include "tests/run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string clear_screen = "\033[H\033[2J\033[3J";
+const std::string prompt = "Press any key to continue . . . ";
+
+std::string shown(const Frame& frame) {
+  std::string text;
+  for (std::string_view row : frame.rows) {
+    text.append(row);
+    text += '\n';
+  }
+  return text;
+}
+
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find(separator, start)) != std::string::npos;) {
+    pieces.push_back(text.substr(start, at - start));
+    start = at + separator.size();
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// The write system calls the process has made so far, or -1 if the system
+// does not say.
+long writes_made(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  long value = -1;
+  while (io >> key >> value) {
+    if (key == "syscw:") return value;
+  }
+  return -1;
+}
+
+TEST(Terminal, PlaysFrameByFrameThenWaitsForAKey) {
+  PtySession session(program_path());
+  const termios before = session.settings();
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(700ms);
+  EXPECT_TRUE(session.running()) << "it did not wait for a key";
+  const long writes = writes_made(session.pid());
+
+  // Frame 1 first, with no clear before it; a clear before every later
+  // frame and after the last; the prompt on the cleared screen.
+  const std::vector<std::string> pieces = split(session.text(), clear_screen);
+  ASSERT_EQ(pieces.size(), frame_table.size() + 1);
+  for (std::size_t k = 0; k < frame_table.size(); ++k) {
+    EXPECT_EQ(pieces[k], shown(frame_table[k])) << "frame " << k + 1;
+  }
+  EXPECT_EQ(pieces.back(), prompt);
+
+  // Each frame stays up at least its hold: the clear that ends frame k
+  // cannot arrive before all the holds up to frame k have passed.
+  auto due = session.started();
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < frame_table.size(); ++k) {
+    due += std::chrono::milliseconds(frame_table[k].hold_ms);
+    at = session.output().find(clear_screen, at + 1);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GE(session.arrival(at), due) << "the clear after frame " << k + 1 << " came early";
+  }
+
+  // No blank or half-drawn screen: a clear and the frame after it go out
+  // in one write.  The pieces are held apart in time, so with one write
+  // for each frame and one for the prompt, no clear can stand alone.  (The
+  // terminal may still hand one write over in parts, so counting the
+  // program's writes is the exact check.)
+  if (writes >= 0) {
+    EXPECT_EQ(writes, static_cast<long>(frame_table.size()) + 1) << "one write a frame, one prompt";
+  }
+
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.text().substr(session.text().size() - prompt.size() - 1), prompt + "\n");
+  EXPECT_TRUE(same_settings(session.settings(), before)) << "the terminal was left changed";
+}
+
+TEST(Terminal, CtrlCAtThePromptEndsItCleanly) {
+  PtySession session(program_path(), {"--some", "argument"});
+  const termios before = session.settings();
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.type("\x03");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(same_settings(session.settings(), before)) << "the terminal was left changed";
+}
+
+TEST(Terminal, KeysTypedDuringTheAnimationDoNotSkipThePrompt) {
+  PtySession session(program_path());
+  ASSERT_TRUE(session.wait_for(clear_screen, 10s));
+  session.type("ab\n");
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(500ms);
+  EXPECT_TRUE(session.running()) << "a key typed before the prompt ended the wait";
+  session.type("\033[A");  // an arrow key: several bytes, one key
+  EXPECT_EQ(session.wait_exit(5s), 0);
+}
+
+// tmux is a real terminal emulator: what its pane shows is what a person
+// sees.
+class Screen : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs tmux";
+    socket_ = "snowman-test-" + std::to_string(getpid());
+    status_file_ = "/tmp/" + socket_ + ".status";
+  }
+  void TearDown() override {
+    tmux("kill-server");
+    std::remove(status_file_.c_str());
+  }
+  int tmux(const std::string& command) {
+    return std::system(
+        ("tmux -L " + socket_ + " -f /dev/null " + command + " 2>/dev/null").c_str());
+  }
+  std::string capture() {
+    const std::string file = "/tmp/" + socket_ + ".pane";
+    tmux("capture-pane -p -S - -t snowman > " + file);
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    return text;
+  }
+  std::string socket_;
+  std::string status_file_;
+};
+
+TEST_F(Screen, AtThePromptTheScreenShowsOnlyThePrompt) {
+  ASSERT_EQ(tmux("new-session -d -s snowman -x 80 -y 24 \"printf 'old screen content\\n'; " +
+                 program_path() + "; echo \\$? > " + status_file_ + "; sleep 60\""),
+            0);
+  std::string screen;
+  for (int i = 0; i < 200 && screen.find("Press any key") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(100ms);
+    screen = capture();
+  }
+  // Trailing blanks and empty lines do not show.
+  std::string visible;
+  for (const std::string& line : split(screen, "\n")) {
+    const std::size_t end = line.find_last_not_of(' ');
+    if (end != std::string::npos) visible += line.substr(0, end + 1) + "\n";
+  }
+  EXPECT_EQ(visible, "Press any key to continue . . .\n") << screen;
+  EXPECT_EQ(screen.find("Press any key"), 0u) << "the prompt is not at the top left";
+
+  tmux("send-keys -t snowman q");
+  std::string status;
+  for (int i = 0; i < 50 && status.empty(); ++i) {
+    std::this_thread::sleep_for(100ms);
+    std::ifstream in(status_file_);
+    std::getline(in, status);
+  }
+  EXPECT_EQ(status, "0");
+}
+
+}  // namespace
