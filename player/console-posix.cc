@@ -2,6 +2,9 @@
 // for "CLS" or "PAUSE" here, so both are done directly on the terminal.
 #include <fcntl.h>
 #include <signal.h>
+#if __has_include(<sys/prctl.h>)
+#include <sys/prctl.h>
+#endif
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -79,6 +82,12 @@ void console::prepare() {
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, nullptr);
   std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
+#ifdef PR_SET_TIMERSLACK
+  // Wake from each hold as close to its end as the kernel can, so that the
+  // run keeps its pace over all 32 frames.  Where this cannot be set, the
+  // default slack (a few tens of microseconds) does little harm.
+  prctl(PR_SET_TIMERSLACK, 1UL);
+#endif
   out_is_terminal = isatty(STDOUT_FILENO) == 1;
 }
 

@@ -115,7 +115,7 @@ bool PtySession::running() {
 
 std::optional<int> PtySession::wait_exit(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
-  while (running() && Clock::now() < deadline) read_some(std::chrono::milliseconds(10));
+  while (running() && Clock::now() < deadline) read_some(std::chrono::milliseconds(1));
   while (read_some(std::chrono::milliseconds(0))) {
   }
   return status_;

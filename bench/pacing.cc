@@ -1,0 +1,130 @@
+// Plays the program on a pseudo-terminal several times and measures its
+// pacing against the holds it is meant to keep, next to a reference that
+// only sleeps for the same 4100 ms, started and timed the same way.
+//   pacing PROGRAM ALLOCATION_COUNTER_LIBRARY [RUNS]
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "scenes/frame_table.h"
+#include "tests/pty_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = PtySession::Clock;
+
+const std::string clear_screen = "\033[H\033[2J\033[3J";
+const std::string prompt = "Press any key to continue";
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+long writes_made(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  long value = -1;
+  while (io >> key >> value) {
+    if (key == "syscw:") return value;
+  }
+  return -1;
+}
+
+struct Stats {
+  double min, median, max;
+};
+
+Stats stats(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v.front(), v[v.size() / 2], v.back()};
+}
+
+double holds_ms() {
+  double total = 0;
+  for (const Frame& frame : frame_table) total += frame.hold_ms;
+  return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s PROGRAM ALLOCATION_COUNTER_LIBRARY [RUNS]\n", argv[0]);
+    return 2;
+  }
+  const std::string program = argv[1];
+  const std::string preload = argv[2];
+  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+  const double holds = holds_ms();
+
+  char counter_path[] = "/tmp/snowman-bench-XXXXXX";
+  const int counter_fd = mkstemp(counter_path);
+  if (counter_fd < 0 || ftruncate(counter_fd, sizeof(long)) != 0) return 1;
+  auto* allocations = static_cast<std::atomic<long>*>(
+      mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED, counter_fd, 0));
+
+  std::vector<double> to_first_frame, off_hold, whole, reference, writes_per_frame;
+  std::vector<long> startup_allocations, playing_allocations;
+  for (int run = 0; run < runs; ++run) {
+    allocations->store(0);
+    PtySession session(
+        program, {},
+        {"LD_PRELOAD=" + preload, std::string("SNOWMAN_ALLOCATION_COUNTER=") + counter_path});
+    if (!session.wait_for("\n", 10s)) return 1;
+    startup_allocations.push_back(allocations->load());
+    if (!session.wait_for(prompt, 20s)) return 1;
+    playing_allocations.push_back(allocations->load() - startup_allocations.back());
+    writes_per_frame.push_back(static_cast<double>(writes_made(session.pid()) - 1) /
+                               static_cast<double>(frame_table.size()));
+
+    const std::string& out = session.output();
+    to_first_frame.push_back(ms(session.arrival(0) - session.started()));
+    std::size_t shown_at = 0;
+    for (const Frame& frame : frame_table) {
+      const std::size_t cleared_at = out.find(clear_screen, shown_at + 1);
+      off_hold.push_back(ms(session.arrival(cleared_at) - session.arrival(shown_at)) -
+                         frame.hold_ms);
+      shown_at = cleared_at;
+    }
+    whole.push_back(ms(session.arrival(shown_at) - session.started()));
+    session.type("x");
+    session.wait_exit(5s);
+
+    PtySession sleeper("/bin/sleep", {std::to_string(holds / 1000)});
+    sleeper.wait_exit(20s);
+    reference.push_back(ms(Clock::now() - sleeper.started()));
+  }
+  unlink(counter_path);
+
+  const Stats first = stats(to_first_frame), off = stats(off_hold), run = stats(whole),
+              ref = stats(reference), writes = stats(writes_per_frame);
+  std::printf("%d runs on a pseudo-terminal, %zu frames, %.0f ms of holds\n\n", runs,
+              frame_table.size(), holds);
+  std::printf("| measure | min | median | max | target |\n|---|---|---|---|---|\n");
+  std::printf("| start to frame 1 (ms) | %.2f | %.2f | %.2f | within 5 |\n", first.min,
+              first.median, first.max);
+  std::printf("| on screen minus hold, per frame (ms) | %+.2f | %+.2f | %+.2f | within 2 |\n",
+              off.min, off.median, off.max);
+  std::printf("| start to last clear (ms) | %.1f | %.1f | %.1f | |\n", run.min, run.median,
+              run.max);
+  std::printf("| that over the holds | %.4f | %.4f | %.4f | within 1.0025 |\n", run.min / holds,
+              run.median / holds, run.max / holds);
+  std::printf("| reference `sleep` over the holds | %.4f | %.4f | %.4f | |\n", ref.min / holds,
+              ref.median / holds, ref.max / holds);
+  std::printf("| writes per frame | %.2f | %.2f | %.2f | 1 |\n", writes.min, writes.median,
+              writes.max);
+  std::printf("| heap allocations while playing | %ld | | %ld | 0 |\n",
+              *std::min_element(playing_allocations.begin(), playing_allocations.end()),
+              *std::max_element(playing_allocations.begin(), playing_allocations.end()));
+  std::printf("| heap allocations before frame 1 | %ld | | %ld | |\n",
+              *std::min_element(startup_allocations.begin(), startup_allocations.end()),
+              *std::max_element(startup_allocations.begin(), startup_allocations.end()));
+  return 0;
+}
