@@ -49,18 +49,18 @@ constexpr bool well_formed(const std::array<Frame, N>& frames) {
 // literal opens with a line break and every row ends with one, so the
 // picture stands in the source exactly as it shows on screen.  A picture
 // that does not have exactly 11 rows does not compile.
-consteval Frame frame(unsigned hold_ms, std::string_view picture) {
-  if (picture.empty() || picture.front() != '\n') {
+consteval Frame picture(unsigned hold_ms, std::string_view text) {
+  if (text.empty() || text.front() != '\n') {
     throw "a picture starts on the line after its opening R\"(";
   }
-  picture.remove_prefix(1);
+  text.remove_prefix(1);
   Frame result{{}, hold_ms};
   for (std::string_view& row : result.rows) {
-    const std::size_t end = picture.find('\n');
+    const std::size_t end = text.find('\n');
     if (end == std::string_view::npos) throw "a picture has 11 rows";
-    row = picture.substr(0, end);
-    picture.remove_prefix(end + 1);
+    row = text.substr(0, end);
+    text.remove_prefix(end + 1);
   }
-  if (!picture.empty()) throw "a picture has 11 rows";
+  if (!text.empty()) throw "a picture has 11 rows";
   return result;
 }

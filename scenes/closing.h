@@ -10,7 +10,7 @@
 
 inline constexpr std::array closing_act = {
     // Frame 22: the curtain line on the top row.
-    frame(100, R"(
+    picture(100, R"(
   _________________________________
 
 
@@ -24,7 +24,7 @@ inline constexpr std::array closing_act = {
      /!\   _|___|_   /!\
 )"),
     // Frame 23
-    frame(100, R"(
+    picture(100, R"(
 
   __________________________________
 
@@ -38,7 +38,7 @@ inline constexpr std::array closing_act = {
      /!\   _|___|_   /!\
 )"),
     // Frame 24: the banner shows above the curtain.
-    frame(100, R"(
+    picture(100, R"(
 
       ___    __       __
   __________________________________
@@ -52,7 +52,7 @@ inline constexpr std::array closing_act = {
      /!\   _|___|_   /!\
 )"),
     // Frame 25
-    frame(100, R"(
+    picture(100, R"(
 
       ___    __       __
        |  |_||_       |_ |\||\
@@ -66,7 +66,7 @@ inline constexpr std::array closing_act = {
      /!\   _|___|_   /!\
 )"),
     // Frame 26
-    frame(100, R"(
+    picture(100, R"(
 
       ___    __       __
        |  |_||_       |_ |\||\
@@ -80,7 +80,7 @@ inline constexpr std::array closing_act = {
      /!\   _|___|_   /!\
 )"),
     // Frame 27
-    frame(100, R"(
+    picture(100, R"(
 
       ___    __       __
        |  |_||_       |_ |\||\
@@ -94,7 +94,7 @@ inline constexpr std::array closing_act = {
      /!\   _|___|_   /!\
 )"),
     // Frame 28
-    frame(100, R"(
+    picture(100, R"(
 
       ___    __       __
        |  |_||_       |_ |\||\
@@ -108,7 +108,7 @@ inline constexpr std::array closing_act = {
      /!\   _|___|_   /!\
 )"),
     // Frame 29
-    frame(100, R"(
+    picture(100, R"(
 
       ___    __       __
        |  |_||_       |_ |\||\
@@ -122,7 +122,7 @@ inline constexpr std::array closing_act = {
      /!\   _|___|_   /!\
 )"),
     // Frame 30
-    frame(100, R"(
+    picture(100, R"(
 
       ___    __       __
        |  |_||_       |_ |\||\
@@ -136,7 +136,7 @@ inline constexpr std::array closing_act = {
      /!\   _|___|_   /!\
 )"),
     // Frame 31: the curtain on the ground; the credit line.
-    frame(100, R"(
+    picture(100, R"(
 
       ___    __       __
        |  |_||_       |_ |\||\
@@ -150,7 +150,7 @@ inline constexpr std::array closing_act = {
      /!\   _|___|_   /!\
 )"),
     // Frame 32: the end, held a whole second.
-    frame(1000, R"(
+    picture(1000, R"(
 
       ___    __       __
        |  |_||_       |_ |\||\

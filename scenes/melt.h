@@ -9,7 +9,7 @@
 
 inline constexpr std::array melt_act = {
     // Frame 8: the face is gone.
-    frame(100, R"(
+    picture(100, R"(
              *
        *           *
              ___
@@ -23,7 +23,7 @@ inline constexpr std::array melt_act = {
            '-----'`
 )"),
     // Frame 9: the nose and mouth are gone.
-    frame(100, R"(
+    picture(100, R"(
    *                *
               *
          *        *
@@ -37,7 +37,7 @@ inline constexpr std::array melt_act = {
            '-----'`
 )"),
     // Frame 10: the neck is gone; the brim sinks into the arms.
-    frame(100, R"(
+    picture(100, R"(
           *
      *       *     *
 
@@ -51,7 +51,7 @@ inline constexpr std::array melt_act = {
            '-----'`
 )"),
     // Frame 11: the upper body is gone; the arms droop.
-    frame(100, R"(
+    picture(100, R"(
   *                    *
             *
      *         *   *
@@ -65,7 +65,7 @@ inline constexpr std::array melt_act = {
            '-----'`
 )"),
     // Frame 12: the waist is gone; the arms stand as sticks.
-    frame(100, R"(
+    picture(100, R"(
          *       *
    *                   *
             *
@@ -79,7 +79,7 @@ inline constexpr std::array melt_act = {
            '-----'`
 )"),
     // Frame 13: the lower body is gone.
-    frame(100, R"(
+    picture(100, R"(
      *           *
          *             *
    *
@@ -93,7 +93,7 @@ inline constexpr std::array melt_act = {
            '-----'`
 )"),
     // Frame 14: the body bottom is gone; the brim is in the ground.
-    frame(100, R"(
+    picture(100, R"(
         *           *
     *             *
            *            *

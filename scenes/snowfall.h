@@ -8,7 +8,7 @@
 
 inline constexpr std::array snowfall_act = {
     // Frame 1: the whole snowman in the snow.
-    frame(100, R"(
+    picture(100, R"(
 *     *
              ___   *
        *   _|___|_      *
@@ -22,7 +22,7 @@ inline constexpr std::array snowfall_act = {
            '-----'`
 )"),
     // Frame 2
-    frame(100, R"(
+    picture(100, R"(
  *    *
              ___  *
       *    _|___|_     *
@@ -36,7 +36,7 @@ inline constexpr std::array snowfall_act = {
            '-----'`
 )"),
     // Frame 3: the top row of the sky is clear.
-    frame(100, R"(
+    picture(100, R"(
 
  *   *       ___
            _|___|_*
@@ -50,7 +50,7 @@ inline constexpr std::array snowfall_act = {
            '-----'`
 )"),
     // Frame 4
-    frame(100, R"(
+    picture(100, R"(
    *            *        *
              ___
  *   *     _|___|_
@@ -64,7 +64,7 @@ inline constexpr std::array snowfall_act = {
            '-----'`
 )"),
     // Frame 5
-    frame(100, R"(
+    picture(100, R"(
    *             *        *
     *        ___         *
      *     _|___|_
@@ -78,7 +78,7 @@ inline constexpr std::array snowfall_act = {
            '-----'`
 )"),
     // Frame 6
-    frame(100, R"(
+    picture(100, R"(
           *
    *         ___ *     *
      *     _|___|_         *
@@ -92,7 +92,7 @@ inline constexpr std::array snowfall_act = {
            '-----'`
 )"),
     // Frame 7: two flakes lie on the arms.
-    frame(100, R"(
+    picture(100, R"(
       *             *
            * ___
    *       _|___|_*    *

@@ -9,7 +9,7 @@
 
 inline constexpr std::array thaw_act = {
     // Frame 15: the flakes turn to drops; the hat and sticks reach the ground.
-    frame(100, R"(
+    picture(100, R"(
         .           .
    .             .
            .            .
@@ -23,7 +23,7 @@ inline constexpr std::array thaw_act = {
      /!\   _|___|_   /!\
 )"),
     // Frame 16
-    frame(100, R"(
+    picture(100, R"(
 
    .                .
         .        .
@@ -37,7 +37,7 @@ inline constexpr std::array thaw_act = {
      /!\   _|___|_   /!\
 )"),
     // Frame 17: one hyphen fewer before the right stick.
-    frame(100, R"(
+    picture(100, R"(
 
 
    .                .
@@ -51,7 +51,7 @@ inline constexpr std::array thaw_act = {
      /!\   _|___|_   /!\
 )"),
     // Frame 18
-    frame(100, R"(
+    picture(100, R"(
 
 
 
@@ -65,7 +65,7 @@ inline constexpr std::array thaw_act = {
      /!\   _|___|_   /!\
 )"),
     // Frame 19
-    frame(100, R"(
+    picture(100, R"(
 
 
 
@@ -79,7 +79,7 @@ inline constexpr std::array thaw_act = {
      /!\   _|___|_   /!\
 )"),
     // Frame 20
-    frame(100, R"(
+    picture(100, R"(
 
 
 
@@ -93,7 +93,7 @@ inline constexpr std::array thaw_act = {
      /!\   _|___|_   /!\
 )"),
     // Frame 21
-    frame(100, R"(
+    picture(100, R"(
 
 
 

@@ -5,7 +5,7 @@
 #include "player/frame.h"
 
 #if BROKEN == 0  // a sound frame
-constexpr std::array frames = {frame(100, R"(
+constexpr std::array frames = {picture(100, R"(
 a
 b
 c
@@ -19,7 +19,7 @@ j
 k
 )")};
 #elif BROKEN == 1  // ten rows
-constexpr std::array frames = {frame(100, R"(
+constexpr std::array frames = {picture(100, R"(
 a
 b
 c
@@ -32,7 +32,7 @@ i
 j
 )")};
 #elif BROKEN == 2  // twelve rows
-constexpr std::array frames = {frame(100, R"(
+constexpr std::array frames = {picture(100, R"(
 a
 b
 c
@@ -47,7 +47,7 @@ k
 l
 )")};
 #elif BROKEN == 3  // the picture starts on the opening line
-constexpr std::array frames = {frame(100, R"(a
+constexpr std::array frames = {picture(100, R"(a
 b
 c
 d
@@ -60,7 +60,7 @@ j
 k
 )")};
 #elif BROKEN == 4  // 37 characters show
-constexpr std::array frames = {frame(100, R"(
+constexpr std::array frames = {picture(100, R"(
 -------------------------------------
 b
 c
@@ -74,7 +74,7 @@ j
 k
 )")};
 #elif BROKEN == 5  // a digit
-constexpr std::array frames = {frame(100, R"(
+constexpr std::array frames = {picture(100, R"(
 snowman 2
 b
 c

@@ -35,7 +35,7 @@ TEST(Shape, RowRules) {
   }
 }
 
-constexpr Frame picture = frame(100, R"(
+constexpr Frame eleven_rows = picture(100, R"(
 one
 two
 
@@ -50,15 +50,15 @@ eleven
 )");
 
 TEST(Shape, PictureRowsAreItsLines) {
-  EXPECT_EQ(picture.rows[0], "one");
-  EXPECT_EQ(picture.rows[2], "");
-  EXPECT_EQ(picture.rows[10], "eleven");
-  EXPECT_EQ(picture.hold_ms, 100u);
-  EXPECT_TRUE(well_formed(picture));
+  EXPECT_EQ(eleven_rows.rows[0], "one");
+  EXPECT_EQ(eleven_rows.rows[2], "");
+  EXPECT_EQ(eleven_rows.rows[10], "eleven");
+  EXPECT_EQ(eleven_rows.hold_ms, 100u);
+  EXPECT_TRUE(well_formed(eleven_rows));
 }
 
 TEST(Shape, AFrameIsHeldForSomeTime) {
-  Frame held_for_nothing = picture;
+  Frame held_for_nothing = eleven_rows;
   held_for_nothing.hold_ms = 0;
   EXPECT_FALSE(well_formed(held_for_nothing));
 }
