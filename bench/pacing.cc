@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,16 +25,6 @@ const std::string clear_screen = "\033[H\033[2J\033[3J";
 const std::string prompt = "Press any key to continue";
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-long writes_made(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  std::string key;
-  long value = -1;
-  while (io >> key >> value) {
-    if (key == "syscw:") return value;
-  }
-  return -1;
-}
 
 struct Stats {
   double min, median, max;
@@ -81,7 +70,7 @@ int main(int argc, char** argv) {
     startup_allocations.push_back(allocations->load());
     if (!session.wait_for(prompt, 20s)) return 1;
     playing_allocations.push_back(allocations->load() - startup_allocations.back());
-    writes_per_frame.push_back(static_cast<double>(writes_made(session.pid()) - 1) /
+    writes_per_frame.push_back(static_cast<double>(session.writes_made() - 1) /
                                static_cast<double>(frame_table.size()));
 
     const std::string& out = session.output();

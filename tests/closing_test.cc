@@ -29,10 +29,7 @@ TEST(Closing, FrameThirtyTwoInFull) {
       "",
       "     " + std::string(30, '_'),
   };
-  ASSERT_EQ(expected.size(), 11u);
-  for (int row = 1; row <= 11; ++row) {
-    EXPECT_EQ(visible(32, row), expected[row - 1]) << "row " << row;
-  }
+  EXPECT_EQ(visible_rows(32), expected);
 }
 
 TEST(Closing, TheCurtainComesDownOneRowPerFrame) {

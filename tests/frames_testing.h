@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "player/frame.h"
 #include "scenes/frame_table.h"
@@ -23,6 +24,13 @@ inline std::string text_at(int frame, int row, int column, int length) {
 inline std::string_view visible(int frame, int row) {
   const std::string_view text = row_of(frame, row);
   return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// The frame's rows as they show, top to bottom.
+inline std::vector<std::string> visible_rows(int frame) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= 11; ++row) rows.emplace_back(visible(frame, row));
+  return rows;
 }
 
 inline char at(int frame, int row, int column) { return text_at(frame, row, column, 1)[0]; }

@@ -127,10 +127,7 @@ TEST(Melt, FrameTenInFull) {
       R"(   -*---*-\   o   /-----*-----*)",
       R"(           '-----'`)",
   };
-  ASSERT_EQ(expected.size(), 11u);
-  for (int row = 1; row <= 11; ++row) {
-    EXPECT_EQ(visible(10, row), expected[row - 1]) << "row " << row;
-  }
+  EXPECT_EQ(visible_rows(10), expected);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -141,4 +142,14 @@ termios PtySession::settings() const {
   termios t = {};
   tcgetattr(slave_, &t);
   return t;
+}
+
+long PtySession::writes_made() const {
+  std::ifstream io("/proc/" + std::to_string(pid_) + "/io");
+  std::string key;
+  long value = -1;
+  while (io >> key >> value) {
+    if (key == "syscw:") return value;
+  }
+  return -1;
 }

@@ -52,6 +52,9 @@ class PtySession {
   Clock::time_point started() const { return started_; }
   pid_t pid() const { return pid_; }
   termios settings() const;  // the terminal's settings as they are now
+  // The write system calls the program has made so far, or -1 where the
+  // system does not say.
+  long writes_made() const;
 
  private:
   bool read_some(std::chrono::milliseconds timeout);

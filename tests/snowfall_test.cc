@@ -22,10 +22,7 @@ TEST(Snowfall, FrameOneInFull) {
       R"(   ---.---\   o   /-----.---)",
       R"(           '-----'`)",
   };
-  ASSERT_EQ(expected.size(), 11u);
-  for (int row = 1; row <= 11; ++row) {
-    EXPECT_EQ(visible(1, row), expected[row - 1]) << "row " << row;
-  }
+  EXPECT_EQ(visible_rows(1), expected);
 }
 
 struct Piece {

@@ -47,25 +47,13 @@ bool same_settings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// The write system calls the process has made so far, or -1 if the system
-// does not say.
-long writes_made(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  std::string key;
-  long value = -1;
-  while (io >> key >> value) {
-    if (key == "syscw:") return value;
-  }
-  return -1;
-}
-
 TEST(Terminal, PlaysFrameByFrameThenWaitsForAKey) {
   PtySession session(program_path());
   const termios before = session.settings();
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.read_for(700ms);
   EXPECT_TRUE(session.running()) << "it did not wait for a key";
-  const long writes = writes_made(session.pid());
+  const long writes = session.writes_made();
 
   // Frame 1 first, with no clear before it; a clear before every later
   // frame and after the last; the prompt on the cleared screen.
