@@ -17,9 +17,6 @@
 
 namespace {
 
-// Big enough for a clear and a whole frame, so that both reach the terminal
-// in one write when the frame is flushed: no blank or half-drawn screen.
-char out_buffer[4096];
 bool out_is_terminal = false;
 
 // Home the cursor, erase the screen, erase the scrollback: what clear(1)
@@ -74,6 +71,19 @@ bool enter_key_mode(termios& saved) {
 // keeps it from spilling into the shell after the program has gone.
 void leave_key_mode(const termios& saved) { tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved); }
 
+// Shows the prompt's text on the terminal.  When standard output is the
+// terminal, it goes through standard output, so the last clear and the
+// prompt go out together; otherwise it goes to the controlling terminal,
+// if there is one, and never into the redirected output.
+void show(int terminal, std::string_view text) {
+  if (terminal == STDOUT_FILENO) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  } else if (terminal >= 0) {
+    write_all(terminal, text);
+  }
+}
+
 }  // namespace
 
 void console::prepare() {
@@ -81,7 +91,6 @@ void console::prepare() {
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, nullptr);
-  std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
 #ifdef PR_SET_TIMERSLACK
   // Wake from each hold as close to its end as the kernel can, so that the
   // run keeps its pace over all 32 frames.  Where this cannot be set, the
@@ -119,24 +128,10 @@ void console::pause() {
   // shows is already read the new way.
   termios saved;
   const bool key_mode = enter_key_mode(saved);
-  int terminal = STDOUT_FILENO;
-  if (out_is_terminal) {
-    std::fwrite(prompt.data(), 1, prompt.size(), stdout);
-    std::fflush(stdout);  // the last clear and the prompt, together
-  } else {
-    // Standard output is a file or a pipe: the prompt goes to the terminal,
-    // if there is one, and never into the output.
-    std::fflush(stdout);
-    terminal = open_terminal();
-    if (terminal >= 0) write_all(terminal, prompt);
-  }
+  const int terminal = out_is_terminal ? STDOUT_FILENO : open_terminal();
+  show(terminal, prompt);
   read_byte();  // a key; or, from a pipe or a file, one byte or its end
   if (key_mode) leave_key_mode(saved);
-  if (out_is_terminal) {
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-  } else if (terminal >= 0) {
-    write_all(terminal, "\n");
-    close(terminal);
-  }
+  show(terminal, "\n");
+  if (terminal > STDERR_FILENO) close(terminal);
 }

@@ -1,10 +1,11 @@
 // What the player needs from the console it plays on.  Each platform has
-// its own implementation beside this header.
+// its own implementation beside this header.  The player flushes standard
+// output after every frame, so hold, clear and pause find it flushed.
 #pragma once
 
 namespace console {
 
-// Gets standard output ready before the first frame is written.
+// Gets the console ready before the first frame is written.
 void prepare();
 
 // Keeps the frame just written on screen for hold_ms milliseconds.

@@ -7,8 +7,13 @@
 #include "player/frame.h"
 #include "scenes/frame_table.h"
 
+// Room for a whole frame and a clear before it, so that each frame goes
+// out in one write when it is flushed: no half-drawn screen.
+static char out_buffer[4096];
+
 // The command line is not looked at: every run plays the same animation.
 int main() {
+  std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
   console::prepare();
   for (const Frame& frame : frame_table) {
     for (std::string_view row : frame.rows) {
