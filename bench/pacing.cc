@@ -13,16 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "scenes/frame_table.h"
+#include "tests/frames_testing.h"
 #include "tests/pty_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = PtySession::Clock;
-
-const std::string clear_screen = "\033[H\033[2J\033[3J";
-const std::string prompt = "Press any key to continue";
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -35,12 +32,6 @@ Stats stats(std::vector<double> v) {
   return {v.front(), v[v.size() / 2], v.back()};
 }
 
-double holds_ms() {
-  double total = 0;
-  for (const Frame& frame : frame_table) total += frame.hold_ms;
-  return total;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,7 +42,7 @@ int main(int argc, char** argv) {
   const std::string program = argv[1];
   const std::string preload = argv[2];
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
-  const double holds = holds_ms();
+  const double holds = static_cast<double>(sum_of_holds().count());
 
   char counter_path[] = "/tmp/snowman-bench-XXXXXX";
   const int counter_fd = mkstemp(counter_path);

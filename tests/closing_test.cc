@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/frames_testing.h"
+#include "tests/landings.h"
 
 namespace {
 
@@ -93,23 +94,12 @@ TEST(Closing, BelowTheCurtainTheThawGoesOn) {
 }
 
 TEST(Closing, DropsLandWhereTheRuleSays) {
-  const Landing landings[] = {
+  const std::vector<Landing> landings = {
       {22, 5, 5},   {22, 8, 8},   {22, 17, 18},  // column 17 already holds a full stop
       {24, 11, 11},                              // a frame late: it stayed on row 9 in frame 23
       {25, 3, 4},   {25, 20, 21}, {25, 25, 25},
   };
-  for (int frame = 22; frame <= 25; ++frame) {
-    int landed = 0;
-    for (const Landing& l : landings) {
-      if (l.frame != frame) continue;
-      ++landed;
-      EXPECT_EQ(at(frame - 1, 9, l.from_column), '.') << "frame " << frame;
-      EXPECT_EQ(at(frame, 10, l.column), '.') << "frame " << frame << " column " << l.column;
-      EXPECT_NE(at(frame - 1, 10, l.column), '.') << "frame " << frame << " column " << l.column;
-    }
-    EXPECT_EQ(full_stops_on_the_ground(frame), full_stops_on_the_ground(frame - 1) + landed)
-        << "frame " << frame;
-  }
+  expect_landings(landings, 22, 25);
 }
 
 TEST(Closing, OnlyTheLastFrameIsHeldASecond) {

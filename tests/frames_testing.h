@@ -2,6 +2,7 @@
 // frames numbered from 1, rows from 1 (top), columns from 0.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,13 +72,22 @@ inline std::string marks_listed(char mark, int frame, int first_row, int last_ro
   return list;
 }
 
-// A drop on row 9 of the frame before `frame`, at from_column, that lands
-// in `frame`: a full stop in the ground row at `column`, or gone (-1) where
-// it falls onto the hat's crown.
-struct Landing {
-  int frame;
-  int from_column;
-  int column;
-};
+// What a frame puts on the screen: its rows, each ending in a line break.
+inline std::string shown(const Frame& frame) {
+  std::string text;
+  for (std::string_view row : frame.rows) {
+    text.append(row);
+    text += '\n';
+  }
+  return text;
+}
 
-inline int full_stops_on_the_ground(int frame) { return count_of('.', frame, 10, 10); }
+inline std::chrono::milliseconds sum_of_holds() {
+  std::chrono::milliseconds total{};
+  for (const Frame& frame : frame_table) total += std::chrono::milliseconds(frame.hold_ms);
+  return total;
+}
+
+// What the program sends a terminal to clear it, and the prompt it shows.
+inline const std::string clear_screen = "\033[H\033[2J\033[3J";
+inline const std::string prompt = "Press any key to continue . . . ";

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <fstream>
 #include <stdexcept>
 
@@ -77,17 +76,16 @@ bool PtySession::read_some(std::chrono::milliseconds timeout) {
   return true;
 }
 
-bool PtySession::wait_for(std::string_view text, std::chrono::milliseconds timeout,
-                          std::size_t from) {
+bool PtySession::wait_for(std::string_view text, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
-  while (output_.find(text, from) == std::string::npos) {
+  while (output_.find(text) == std::string::npos) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
     if (!read_some(std::min(left, std::chrono::milliseconds(50))) && !running()) {
       while (read_some(std::chrono::milliseconds(0))) {
       }
-      return output_.find(text, from) != std::string::npos;
+      return output_.find(text) != std::string::npos;
     }
   }
   return true;

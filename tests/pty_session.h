@@ -16,21 +16,15 @@ class PtySession {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // What arrived from the terminal in one read, and when.
-  struct Chunk {
-    Clock::time_point at;
-    std::size_t offset;  // where it starts in output()
-  };
-
   PtySession(const std::string& program, const std::vector<std::string>& args = {},
              const std::vector<std::string>& extra_env = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
-  // Reads until `text` has arrived at or after `from`; false on time-out
-  // or when the program has ended without showing it.
-  bool wait_for(std::string_view text, std::chrono::milliseconds timeout, std::size_t from = 0);
+  // Reads until `text` has arrived; false on time-out or when the program
+  // has ended without showing it.
+  bool wait_for(std::string_view text, std::chrono::milliseconds timeout);
   // Reads whatever arrives for `how_long`.
   void read_for(std::chrono::milliseconds how_long);
 
@@ -45,18 +39,22 @@ class PtySession {
   // Everything shown so far, with the terminal's "\r\n" as "\n".
   std::string text() const;
   const std::string& output() const { return output_; }
-  const std::vector<Chunk>& chunks() const { return chunks_; }
   // When the byte at `offset` of output() arrived.
   Clock::time_point arrival(std::size_t offset) const;
 
   Clock::time_point started() const { return started_; }
-  pid_t pid() const { return pid_; }
   termios settings() const;  // the terminal's settings as they are now
   // The write system calls the program has made so far, or -1 where the
   // system does not say.
   long writes_made() const;
 
  private:
+  // What arrived from the terminal in one read, and when.
+  struct Chunk {
+    Clock::time_point at;
+    std::size_t offset;  // where it starts in output_
+  };
+
   bool read_some(std::chrono::milliseconds timeout);
 
   int master_ = -1;

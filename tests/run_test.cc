@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/frame_table.h"
+#include "tests/frames_testing.h"
 #include "tests/run_program.h"
 
 namespace {
@@ -15,23 +15,12 @@ namespace {
 // Every row of every frame, in order, each ending in a line break.
 std::string all_rows() {
   std::string text;
-  for (const Frame& frame : frame_table) {
-    for (std::string_view row : frame.rows) {
-      text.append(row);
-      text += '\n';
-    }
-  }
+  for (const Frame& frame : frame_table) text += shown(frame);
   return text;
 }
 
 // All four acts: 32 frames of 11 rows.
 constexpr long rows_played = 352;
-
-std::chrono::milliseconds sum_of_holds() {
-  std::chrono::milliseconds total{};
-  for (const Frame& frame : frame_table) total += std::chrono::milliseconds(frame.hold_ms);
-  return total;
-}
 
 struct RunCase {
   const char* name;

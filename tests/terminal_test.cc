@@ -11,25 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "scenes/frame_table.h"
+#include "tests/frames_testing.h"
 #include "tests/pty_session.h"
 #include "tests/run_program.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string clear_screen = "\033[H\033[2J\033[3J";
-const std::string prompt = "Press any key to continue . . . ";
-
-std::string shown(const Frame& frame) {
-  std::string text;
-  for (std::string_view row : frame.rows) {
-    text.append(row);
-    text += '\n';
-  }
-  return text;
-}
 
 std::vector<std::string> split(const std::string& text, const std::string& separator) {
   std::vector<std::string> pieces;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/frames_testing.h"
+#include "tests/landings.h"
 
 namespace {
 
@@ -73,24 +74,12 @@ TEST(Thaw, TheRemainsLieOnTheGround) {
 }
 
 TEST(Thaw, DropsLandWhereTheRuleSays) {
-  const Landing landings[] = {
+  const std::vector<Landing> landings = {
       {16, 10, 10}, {16, 16, 16},                              // on hyphens
       {17, 3, 3},   {18, 15, -1},                              // onto the crown: gone
       {19, 15, -1}, {20, 7, 7},   {20, 12, 12}, {21, 23, 24},  // column 23 holds the stick's top
   };
-  for (int frame = 16; frame <= 21; ++frame) {
-    int landed = 0;
-    for (const Landing& l : landings) {
-      if (l.frame != frame) continue;
-      EXPECT_EQ(at(frame - 1, 9, l.from_column), '.') << "frame " << frame;
-      if (l.column < 0) continue;
-      ++landed;
-      EXPECT_EQ(at(frame, 10, l.column), '.') << "frame " << frame << " column " << l.column;
-      EXPECT_NE(at(frame - 1, 10, l.column), '.') << "frame " << frame << " column " << l.column;
-    }
-    EXPECT_EQ(full_stops_on_the_ground(frame), full_stops_on_the_ground(frame - 1) + landed)
-        << "frame " << frame;
-  }
+  expect_landings(landings, 16, 21);
 }
 
 }  // namespace
