@@ -1,7 +1,18 @@
 // The console on a POSIX terminal.  There is no command interpreter to ask
 // for "CLS" or "PAUSE" here, so both are done directly on the terminal.
+//
+// The terminal's settings are changed twice: echo is off while the frames
+// play (when the program both reads and draws on the terminal), and one-key
+// mode is on while the prompt waits.  Whatever ends the program, the
+// settings it found are put back: the normal end does it, and so does a
+// handler for each signal that would otherwise end or stop the program
+// with the terminal changed.  The handler changes nothing about what the
+// signal does: it puts the settings back, then lets the signal take its
+// default action.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #if __has_include(<sys/prctl.h>)
 #include <sys/prctl.h>
 #endif
@@ -9,6 +20,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
@@ -23,6 +35,129 @@ bool out_is_terminal = false;
 // sends to an xterm-like terminal.
 constexpr std::string_view clear_screen = "\033[H\033[2J\033[3J";
 constexpr std::string_view prompt = "Press any key to continue . . . ";
+
+// What the program has done to the settings of the terminal on standard
+// input.  The signal handlers read it, so it is a lock-free atomic, and
+// the settings it names are in place before it is set.
+enum Mode : int { untouched, quiet, one_key };
+std::atomic<int> mode{untouched};
+static_assert(std::atomic<int>::is_always_lock_free);
+termios saved;    // as the program found them
+termios quieted;  // while the frames play: no echo
+termios keyed;    // while the prompt waits: one key, no echo
+
+// The signals that end a program by default, and the handler that puts
+// the terminal back before they do.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2};
+
+// Async-signal-safe: tcsetattr only.  TCSANOW, because output held back
+// (by Ctrl-S, say) must not keep the program from ending.
+void put_back() {
+  if (mode.load() != untouched) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+void apply_mode() {
+  switch (mode.load()) {
+    case quiet:
+      tcsetattr(STDIN_FILENO, TCSANOW, &quieted);
+      break;
+    case one_key:
+      tcsetattr(STDIN_FILENO, TCSANOW, &keyed);
+      break;
+    default:
+      break;
+  }
+}
+
+void handle(int signal_number, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // One handler at a time: none of them runs in the middle of another.
+  for (int s : ending_signals) sigaddset(&action.sa_mask, s);
+  sigaddset(&action.sa_mask, SIGTSTP);
+  sigaddset(&action.sa_mask, SIGCONT);
+  sigaction(signal_number, &action, nullptr);
+}
+
+void default_action(int signal_number) {
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+void on_ending_signal(int signal_number) {
+  put_back();
+  default_action(signal_number);
+  // Blocked while this handler runs: it ends the program as soon as the
+  // handler returns, just as it would have without the handler.
+  raise(signal_number);
+}
+
+void on_stop(int) {
+  const int saved_errno = errno;
+  put_back();
+  default_action(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // stops here, until continued
+  // Continued, or the stop was dropped (a process group with no shell to
+  // continue it is never stopped): back to the way the program was.
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  handle(SIGTSTP, on_stop);
+  apply_mode();
+  errno = saved_errno;
+}
+
+// A job-control shell puts its own settings back while a job is stopped,
+// and also after a stop the program did not see (SIGSTOP).
+void on_continue(int) {
+  const int saved_errno = errno;
+  apply_mode();
+  errno = saved_errno;
+}
+
+bool ignored(int signal_number) {
+  struct sigaction current = {};
+  sigaction(signal_number, nullptr, &current);
+  return current.sa_handler == SIG_IGN;
+}
+
+// Handlers for the signals that end or stop the program.  A signal that
+// was ignored when the program started (under nohup, say) stays ignored.
+void install_handlers() {
+  for (int s : ending_signals) {
+    if (!ignored(s)) handle(s, on_ending_signal);
+  }
+  if (!ignored(SIGTSTP)) handle(SIGTSTP, on_stop);
+  handle(SIGCONT, on_continue);
+}
+
+// Sets the mode, then the settings: a signal in between finds the mode
+// set and puts the saved settings back, which is right either way.
+void enter(Mode next, const termios& settings, int when) {
+  mode.store(next);
+  tcsetattr(STDIN_FILENO, when, &settings);
+}
+
+// The other way round on the way out: the settings, then the mode.
+void leave() {
+  // TCSAFLUSH drops what is left of the key (the rest of an arrow key's
+  // sequence), so that it does not spill into the shell afterwards.
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  mode.store(untouched);
+}
+
+// True when standard input and standard output are the same terminal.
+bool reads_and_draws_on_terminal() {
+  struct stat in, out;
+  if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) return false;
+  if (fstat(STDIN_FILENO, &in) != 0 || fstat(STDOUT_FILENO, &out) != 0) return false;
+  return in.st_rdev == out.st_rdev;
+}
 
 // Errors are not looked at: a prompt that cannot be shown changes nothing.
 void write_all(int fd, std::string_view text) {
@@ -44,32 +179,35 @@ int open_terminal() {
   return high;
 }
 
-// Reads one byte; end of input or an error ends the wait at once.
+// Reads one byte.  End of input or an error ends the wait at once; input
+// left non-blocking by another program is waited for all the same.
 void read_byte() {
   char c;
-  while (read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
+  for (;;) {
+    if (read(STDIN_FILENO, &c, 1) >= 0) return;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return;
+    pollfd in = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, -1) < 0 && errno != EINTR) return;
+    if ((in.revents & POLLNVAL) != 0) return;
   }
 }
 
-// Puts a terminal on standard input into one-key mode: each key is read
-// as soon as it is pressed, without Enter and without echo.  With ISIG off,
-// Ctrl-C is a key like any other, so no signal can leave the terminal in
-// this state.  Keys typed during the animation are dropped: the prompt
-// waits for a key pressed after it is shown.  False if standard input is
-// not a terminal.
-bool enter_key_mode(termios& saved) {
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
-  termios raw = saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+// One-key mode: each key is read as soon as it is pressed, without Enter
+// and without echo.  With ISIG off, Ctrl-C is a key like any other; with
+// IXON off, so are Ctrl-S and Ctrl-Q.  Keys typed during the animation are
+// dropped (TCSAFLUSH): the prompt waits for a key pressed after it shows.
+// False if standard input is not a terminal.
+bool enter_key_mode() {
+  if (mode.load() == untouched && tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+  keyed = saved;
+  keyed.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  keyed.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  keyed.c_cc[VMIN] = 1;
+  keyed.c_cc[VTIME] = 0;
+  enter(one_key, keyed, TCSAFLUSH);
   return true;
 }
-
-// Dropping what is left of the key (the rest of an arrow key's sequence)
-// keeps it from spilling into the shell after the program has gone.
-void leave_key_mode(const termios& saved) { tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved); }
 
 // Shows the prompt's text on the terminal.  When standard output is the
 // terminal, it goes through standard output, so the last clear and the
@@ -87,10 +225,12 @@ void show(int terminal, std::string_view text) {
 }  // namespace
 
 void console::prepare() {
-  // A reader that has gone away must not end the run: writes just fail.
+  // Output that cannot be written (a reader that has gone, a file size
+  // limit reached) must not end the run: writes just fail.
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 #ifdef PR_SET_TIMERSLACK
   // Wake from each hold as close to its end as the kernel can, so that the
   // run keeps its pace over all 32 frames.  Where this cannot be set, the
@@ -98,11 +238,20 @@ void console::prepare() {
   prctl(PR_SET_TIMERSLACK, 1UL);
 #endif
   out_is_terminal = isatty(STDOUT_FILENO) == 1;
+  install_handlers();
+  // Keys typed while the frames play must not mark the picture.  When the
+  // frames go elsewhere, the terminal may belong to another program (a
+  // pager), so it is left as it is until the prompt.
+  if (reads_and_draws_on_terminal() && tcgetattr(STDIN_FILENO, &saved) == 0) {
+    quieted = saved;
+    quieted.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    enter(quiet, quieted, TCSANOW);
+  }
 }
 
 void console::hold(unsigned hold_ms) {
-  // An absolute deadline, so that a signal interrupting the sleep does not
-  // cut the hold short or stretch it.
+  // Sleeps for what is left until a deadline, so that neither a signal
+  // nor a short sleep cuts the hold short.
   timespec deadline;
   clock_gettime(CLOCK_MONOTONIC, &deadline);
   deadline.tv_sec += static_cast<time_t>(hold_ms / 1000);
@@ -111,7 +260,16 @@ void console::hold(unsigned hold_ms) {
     deadline.tv_sec += 1;
     deadline.tv_nsec -= 1000000000L;
   }
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  for (;;) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    timespec left = {deadline.tv_sec - now.tv_sec, deadline.tv_nsec - now.tv_nsec};
+    if (left.tv_nsec < 0) {
+      left.tv_sec -= 1;
+      left.tv_nsec += 1000000000L;
+    }
+    if (left.tv_sec < 0 || (left.tv_sec == 0 && left.tv_nsec == 0)) return;
+    nanosleep(&left, nullptr);  // early on a signal: the loop sleeps the rest
   }
 }
 
@@ -126,12 +284,11 @@ void console::clear() {
 void console::pause() {
   // One-key mode comes first, so that a key pressed the moment the prompt
   // shows is already read the new way.
-  termios saved;
-  const bool key_mode = enter_key_mode(saved);
+  const bool key_mode = enter_key_mode();
   const int terminal = out_is_terminal ? STDOUT_FILENO : open_terminal();
   show(terminal, prompt);
   read_byte();  // a key; or, from a pipe or a file, one byte or its end
-  if (key_mode) leave_key_mode(saved);
+  if (key_mode) leave();
   show(terminal, "\n");
   if (terminal > STDERR_FILENO) close(terminal);
 }

@@ -2,27 +2,65 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
 extern char** environ;
 
+namespace {
+
+// The signals a program may handle or ignore; a job starts with each of
+// them at its default action and none blocked, whatever the test runner
+// was started with.
+constexpr int job_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGALRM, SIGUSR1,
+                               SIGUSR2, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGPIPE};
+
+void default_signals() {
+  for (int s : job_signals) signal(s, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// Ends the way the program ended.
+[[noreturn]] void end_like(int status) {
+  if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+  const int s = WTERMSIG(status);
+  default_signals();
+  raise(s);
+  _exit(128 + s);
+}
+
+}  // namespace
+
 PtySession::PtySession(const std::string& program, const std::vector<std::string>& args,
-                       const std::vector<std::string>& extra_env) {
+                       const std::vector<std::string>& extra_env,
+                       const std::function<void()>& before_start) {
+  master_ = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  const std::string slave_name = ptsname(master_);
+  slave_ = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+  if (slave_ < 0) throw std::runtime_error("cannot open " + slave_name);
   winsize size = {};
   size.ws_row = 24;
   size.ws_col = 80;
-  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
-    throw std::runtime_error("openpty failed");
-  }
+  ioctl(master_, TIOCSWINSZ, &size);
+  tcgetattr(slave_, &initial_);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
 
   std::vector<std::string> argv_text = {program};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -38,28 +76,59 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
   for (std::string& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  int pid_pipe[2];
+  if (pipe(pid_pipe) != 0) throw std::runtime_error("pipe failed");
+
   started_ = Clock::now();
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
+  leader_ = fork();
+  if (leader_ < 0) throw std::runtime_error("fork failed");
+  if (leader_ == 0) {
+    // The shell's stand-in: leads a new session on the terminal.
+    close(pid_pipe[0]);
     setsid();
-    ioctl(slave_, TIOCSCTTY, 0);
-    dup2(slave_, STDIN_FILENO);
-    dup2(slave_, STDOUT_FILENO);
-    dup2(slave_, STDERR_FILENO);
-    close(slave_);
-    close(master_);
-    signal(SIGPIPE, SIG_DFL);
-    signal(SIGINT, SIG_DFL);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
+    const int tty = open(slave_name.c_str(), O_RDWR);
+#ifdef TIOCSCTTY
+    ioctl(tty, TIOCSCTTY, 0);
+#endif
+    dup2(tty, STDIN_FILENO);
+    dup2(tty, STDOUT_FILENO);
+    dup2(tty, STDERR_FILENO);
+    if (tty > STDERR_FILENO) close(tty);
+    const rlimit no_core = {0, 0};  // a program ended by SIGQUIT leaves no core file
+    setrlimit(RLIMIT_CORE, &no_core);
+    const pid_t job = fork();
+    if (job < 0) _exit(126);
+    if (job == 0) {
+      // The job: its own process group, in the terminal's foreground.
+      close(pid_pipe[1]);
+      setpgid(0, 0);
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(STDIN_FILENO, getpid());
+      default_signals();
+      if (before_start) before_start();
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    setpgid(job, job);
+    if (write(pid_pipe[1], &job, sizeof job) != sizeof job) _exit(126);
+    close(pid_pipe[1]);
+    int status = 0;
+    while (waitpid(job, &status, 0) < 0) {
+      if (errno != EINTR) _exit(126);
+    }
+    end_like(status);
   }
+  close(pid_pipe[1]);
+  const ssize_t got = read(pid_pipe[0], &program_, sizeof program_);
+  close(pid_pipe[0]);
+  if (got != sizeof program_) throw std::runtime_error("the program did not start");
 }
 
 PtySession::~PtySession() {
-  if (pid_ > 0 && !status_) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+  if (leader_ > 0 && !status_) {
+    kill(program_, SIGKILL);
+    kill(leader_, SIGKILL);
+    waitpid(leader_, nullptr, 0);
   }
   close(master_);
   close(slave_);
@@ -104,10 +173,15 @@ void PtySession::type(std::string_view keys) {
   }
 }
 
+void PtySession::send(int signal_number) {
+  if (kill(program_, signal_number) != 0) throw std::runtime_error("kill failed");
+}
+
 bool PtySession::running() {
   if (status_) return false;
   int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  if (waitpid(leader_, &status, WNOHANG) != leader_) return true;
+  if (WIFSIGNALED(status)) ended_by_ = WTERMSIG(status);
   status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return false;
 }
@@ -118,6 +192,16 @@ std::optional<int> PtySession::wait_exit(std::chrono::milliseconds timeout) {
   while (read_some(std::chrono::milliseconds(0))) {
   }
   return status_;
+}
+
+std::optional<bool> PtySession::stopped() const {
+  // "PID (NAME) STATE ...", where NAME may hold blanks and brackets.
+  std::ifstream stat("/proc/" + std::to_string(program_) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return std::nullopt;
+  const std::size_t close = line.rfind(')');
+  if (close == std::string::npos || close + 2 >= line.size()) return std::nullopt;
+  return line[close + 2] == 'T';
 }
 
 std::string PtySession::text() const {
@@ -142,12 +226,19 @@ termios PtySession::settings() const {
   return t;
 }
 
+void PtySession::set_settings(const termios& settings) { tcsetattr(slave_, TCSANOW, &settings); }
+
 long PtySession::writes_made() const {
-  std::ifstream io("/proc/" + std::to_string(pid_) + "/io");
+  std::ifstream io("/proc/" + std::to_string(program_) + "/io");
   std::string key;
   long value = -1;
   while (io >> key >> value) {
     if (key == "syscw:") return value;
   }
   return -1;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }

@@ -1,12 +1,19 @@
 // Runs a program on a pseudo-terminal of its own, as if a person had
-// started it in a terminal window, and keeps everything it shows with the
-// time it arrived.
+// started it from a shell in a terminal window, and keeps everything it
+// shows with the time it arrived.
+//
+// The program runs as the shell's foreground job: a small stand-in for a
+// job-control shell leads the terminal's session and starts the program in
+// a process group of its own, so that the program can be stopped and
+// continued as under a real shell.  The stand-in ends the way the program
+// ends (with its exit status, or by the same signal).
 #pragma once
 
 #include <sys/types.h>
 #include <termios.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +23,11 @@ class PtySession {
  public:
   using Clock = std::chrono::steady_clock;
 
+  // `before_start` runs in the program's process just before the program
+  // starts, with the terminal already on its standard streams.
   PtySession(const std::string& program, const std::vector<std::string>& args = {},
-             const std::vector<std::string>& extra_env = {});
+             const std::vector<std::string>& extra_env = {},
+             const std::function<void()>& before_start = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -30,11 +40,18 @@ class PtySession {
 
   // Types on the terminal's keyboard.
   void type(std::string_view keys);
+  // Sends the program a signal, as kill(1) would.
+  void send(int signal_number);
 
   // The exit status once the program has ended (reading what it still
-  // shows), or nothing if it is still running after `timeout`.
+  // shows), as a shell reports it (128 + the signal for a program ended by
+  // one), or nothing if it is still running after `timeout`.
   std::optional<int> wait_exit(std::chrono::milliseconds timeout);
   bool running();
+  // The signal that ended the program, or 0.
+  int ended_by() const { return ended_by_; }
+  // Whether the program is stopped, where the system says.
+  std::optional<bool> stopped() const;
 
   // Everything shown so far, with the terminal's "\r\n" as "\n".
   std::string text() const;
@@ -43,7 +60,11 @@ class PtySession {
   Clock::time_point arrival(std::size_t offset) const;
 
   Clock::time_point started() const { return started_; }
-  termios settings() const;  // the terminal's settings as they are now
+  // The terminal's settings before the program started, and now.
+  const termios& initial_settings() const { return initial_; }
+  termios settings() const;
+  // Changes them, as a shell does when it takes the terminal back.
+  void set_settings(const termios& settings);
   // The write system calls the program has made so far, or -1 where the
   // system does not say.
   long writes_made() const;
@@ -58,10 +79,17 @@ class PtySession {
   bool read_some(std::chrono::milliseconds timeout);
 
   int master_ = -1;
-  int slave_ = -1;  // kept open, so the terminal outlives the program
-  pid_t pid_ = -1;
+  int slave_ = -1;      // kept open, so the terminal outlives the program
+  pid_t leader_ = -1;   // the shell's stand-in
+  pid_t program_ = -1;  // the program, in its own process group
   std::optional<int> status_;
+  int ended_by_ = 0;
+  termios initial_ = {};
   Clock::time_point started_;
   std::string output_;
   std::vector<Chunk> chunks_;
 };
+
+// Whether two sets of terminal settings are the same in every field a
+// program can change.
+bool same_settings(const termios& a, const termios& b);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +45,12 @@ void attach(Stream stream, int fd, const std::string& file, int pipe_end) {
     case Stream::file:
       source = open(file.c_str(), O_WRONLY | O_TRUNC);
       break;
+    case Stream::limited_file: {
+      const rlimit limit = {file_size_limit, file_size_limit};  // as `ulimit -f 4` sets it
+      setrlimit(RLIMIT_FSIZE, &limit);
+      source = open(file.c_str(), O_WRONLY | O_TRUNC);
+      break;
+    }
     case Stream::dead_pipe:
     case Stream::key_pipe:
       source = pipe_end;

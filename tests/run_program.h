@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+// Where a file size limit stops a file from growing.
+constexpr long file_size_limit = 4096;
+
 enum class Stream {
-  dev_null,   // /dev/null
-  closed,     // no descriptor at all
-  file,       // a fresh file, read back afterwards (standard output only)
-  dead_pipe,  // a pipe whose reader has already gone (standard output only)
-  dev_full,   // every write fails with "no space left"
-  key_pipe,   // a pipe that gets one key, late (standard input only)
+  dev_null,      // /dev/null
+  closed,        // no descriptor at all
+  file,          // a fresh file, read back afterwards (standard output only)
+  dead_pipe,     // a pipe whose reader has already gone (standard output only)
+  dev_full,      // every write fails with "no space left"
+  limited_file,  // a fresh file under a 4 KiB file size limit, read back afterwards
+  key_pipe,      // a pipe that gets one key, late (standard input only)
 };
 
 struct Outcome {

@@ -45,6 +45,9 @@ TEST_P(EndToEnd, PlaysTheWholeRunAndExitsZero) {
     EXPECT_EQ(run.output, all_rows());
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), rows_played);
   }
+  if (c.out == Stream::limited_file) {
+    EXPECT_EQ(run.output, all_rows().substr(0, file_size_limit)) << "not the rows up to the limit";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"with_standard_output_closed", {}, Stream::dev_null, Stream::closed},
         RunCase{"into_a_pipe_with_no_reader", {}, Stream::dev_null, Stream::dead_pipe},
         RunCase{"onto_a_full_disk", {}, Stream::dev_null, Stream::dev_full},
+        RunCase{"past_a_file_size_limit", {}, Stream::dev_null, Stream::limited_file},
         RunCase{"with_nothing_at_all", {"x"}, Stream::closed, Stream::closed}),
     [](const testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 

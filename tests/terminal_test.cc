@@ -1,11 +1,11 @@
 // The built program on a pseudo-terminal, checked from what the terminal
 // receives, the way a person at the keyboard would see it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -30,14 +30,9 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
   return pieces;
 }
 
-bool same_settings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
 TEST(Terminal, PlaysFrameByFrameThenWaitsForAKey) {
   PtySession session(program_path());
-  const termios before = session.settings();
+  const termios before = session.initial_settings();
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.read_for(700ms);
   EXPECT_TRUE(session.running()) << "it did not wait for a key";
@@ -78,14 +73,31 @@ TEST(Terminal, PlaysFrameByFrameThenWaitsForAKey) {
   EXPECT_TRUE(same_settings(session.settings(), before)) << "the terminal was left changed";
 }
 
-TEST(Terminal, CtrlCAtThePromptEndsItCleanly) {
+// Any key is a key: Ctrl-C (no signal), and the flow-control keys.
+struct KeyCase {
+  const char* name;
+  const char* key;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
+class AnyKey : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(AnyKey, EndsThePromptCleanly) {
   PtySession session(program_path(), {"--some", "argument"});
-  const termios before = session.settings();
+  const termios before = session.initial_settings();
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
-  session.type("\x03");
+  session.type(GetParam().key);
   EXPECT_EQ(session.wait_exit(5s), 0);
   EXPECT_TRUE(same_settings(session.settings(), before)) << "the terminal was left changed";
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, AnyKey,
+                         testing::Values(KeyCase{"ctrl_c", "\x03"}, KeyCase{"ctrl_s", "\x13"},
+                                         KeyCase{"ctrl_q", "\x11"}, KeyCase{"enter", "\r"}),
+                         [](const testing::TestParamInfo<KeyCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(Terminal, KeysTypedDuringTheAnimationDoNotSkipThePrompt) {
   PtySession session(program_path());
@@ -95,6 +107,44 @@ TEST(Terminal, KeysTypedDuringTheAnimationDoNotSkipThePrompt) {
   session.read_for(500ms);
   EXPECT_TRUE(session.running()) << "a key typed before the prompt ended the wait";
   session.type("\033[A");  // an arrow key: several bytes, one key
+  EXPECT_EQ(session.wait_exit(5s), 0);
+}
+
+// Keys and Enters typed while the frames play, even during the last one,
+// never reach the screen: the terminal shows the frames and nothing else.
+TEST(Terminal, KeysTypedDuringTheRunAreNotShown) {
+  PtySession session(program_path());
+  ASSERT_TRUE(session.wait_for("\n", 10s));
+  session.type("hello\r\r");
+  // The curtain on the bottom row: the last frame is up.
+  ASSERT_TRUE(session.wait_for(frame_table.back().rows.back(), 20s)) << session.text();
+  session.type("abc\r\r\r\x7f");
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+
+  const std::vector<std::string> pieces = split(session.text(), clear_screen);
+  ASSERT_EQ(pieces.size(), frame_table.size() + 1) << session.text();
+  for (std::size_t k = 0; k < frame_table.size(); ++k) {
+    EXPECT_EQ(pieces[k], shown(frame_table[k])) << "frame " << k + 1;
+  }
+  EXPECT_EQ(pieces.back(), prompt);
+
+  session.read_for(500ms);
+  EXPECT_TRUE(session.running()) << "a key typed before the prompt ended the wait";
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(same_settings(session.settings(), session.initial_settings()));
+}
+
+// A terminal left non-blocking by an earlier program (on the open file the
+// shell shares with the program) still makes the prompt wait.
+TEST(Terminal, NonBlockingTerminalStillWaitsForAKey) {
+  PtySession session(program_path(), {}, {}, [] {
+    fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+  });
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(700ms);
+  EXPECT_TRUE(session.running()) << "it did not wait for a key";
+  session.type("k");
   EXPECT_EQ(session.wait_exit(5s), 0);
 }
 
@@ -123,36 +173,81 @@ class Screen : public testing::Test {
     std::remove(file.c_str());
     return text;
   }
+  // Runs the program in a shell in a new pane, below some old output.
+  int start() {
+    return tmux("new-session -d -s snowman -x 80 -y 24 \"printf 'old screen content\\n'; " +
+                program_path() + "; echo \\$? > " + status_file_ + "; sleep 60\"");
+  }
+  // The exit status the shell saw, once the program has ended.
+  std::string exit_status(std::chrono::milliseconds wait = 5s) {
+    std::string status;
+    for (auto waited = 0ms; status.empty(); waited += 100ms) {
+      std::ifstream in(status_file_);
+      std::getline(in, status);
+      if (waited >= wait) break;
+      std::this_thread::sleep_for(100ms);
+    }
+    return status;
+  }
   std::string socket_;
   std::string status_file_;
 };
 
+// What a person sees of a screen: trailing blanks and the empty lines
+// below the last one that shows anything do not show.
+std::string what_shows(const std::string& screen) {
+  std::string text;
+  for (const std::string& line : split(screen, "\n")) {
+    const std::size_t end = line.find_last_not_of(' ');
+    text += (end == std::string::npos ? "" : line.substr(0, end + 1)) + "\n";
+  }
+  const std::size_t end = text.find_last_not_of('\n');
+  return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
 TEST_F(Screen, AtThePromptTheScreenShowsOnlyThePrompt) {
-  ASSERT_EQ(tmux("new-session -d -s snowman -x 80 -y 24 \"printf 'old screen content\\n'; " +
-                 program_path() + "; echo \\$? > " + status_file_ + "; sleep 60\""),
-            0);
+  ASSERT_EQ(start(), 0);
   std::string screen;
   for (int i = 0; i < 200 && screen.find("Press any key") == std::string::npos; ++i) {
     std::this_thread::sleep_for(100ms);
     screen = capture();
   }
-  // Trailing blanks and empty lines do not show.
-  std::string visible;
-  for (const std::string& line : split(screen, "\n")) {
-    const std::size_t end = line.find_last_not_of(' ');
-    if (end != std::string::npos) visible += line.substr(0, end + 1) + "\n";
-  }
-  EXPECT_EQ(visible, "Press any key to continue . . .\n") << screen;
+  EXPECT_EQ(what_shows(screen), "Press any key to continue . . .") << screen;
   EXPECT_EQ(screen.find("Press any key"), 0u) << "the prompt is not at the top left";
 
   tmux("send-keys -t snowman q");
-  std::string status;
-  for (int i = 0; i < 50 && status.empty(); ++i) {
-    std::this_thread::sleep_for(100ms);
-    std::ifstream in(status_file_);
-    std::getline(in, status);
+  EXPECT_EQ(exit_status(), "0");
+}
+
+TEST_F(Screen, KeysTypedDuringTheRunLeaveTheLastFrameWhole) {
+  const std::string last_frame = what_shows(shown(frame_table.back()));
+  ASSERT_EQ(start(), 0);
+  std::string screen;
+  for (int i = 0; i < 200 && screen.find('*') == std::string::npos; ++i) {
+    std::this_thread::sleep_for(20ms);
+    screen = capture();
   }
-  EXPECT_EQ(status, "0");
+  tmux("send-keys -t snowman hello Enter");
+  for (int i = 0; i < 1000 && what_shows(screen) != last_frame; ++i) {
+    std::this_thread::sleep_for(10ms);
+    screen = capture();
+  }
+  ASSERT_EQ(what_shows(screen), last_frame) << screen;
+  // The last frame stays up a second: time enough to type into it.
+  tmux("send-keys -t snowman abc Enter Enter Enter");
+  std::this_thread::sleep_for(300ms);
+  screen = capture();
+  EXPECT_EQ(what_shows(screen), last_frame) << screen;
+
+  for (int i = 0; i < 50 && screen.find("Press any key") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(100ms);
+    screen = capture();
+  }
+  EXPECT_EQ(what_shows(screen), "Press any key to continue . . .") << screen;
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(exit_status(0ms), "") << "the keys typed during the run ended the wait";
+  tmux("send-keys -t snowman q");
+  EXPECT_EQ(exit_status(), "0");
 }
 
 }  // namespace

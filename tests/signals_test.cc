@@ -1,0 +1,137 @@
+// Whatever ends or stops the program, the terminal is left as it was
+// found, and a signal still does what it always does.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/frames_testing.h"
+#include "tests/pty_session.h"
+#include "tests/run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class When { during_the_run, at_the_prompt };
+
+// Waits until the program is in the wanted part of its run, where it has
+// changed the terminal: echo off while playing, one-key mode at the prompt.
+void reach(PtySession& session, When when) {
+  if (when == When::during_the_run) {
+    ASSERT_TRUE(session.wait_for(clear_screen, 10s)) << session.text();
+  } else {
+    ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  }
+  ASSERT_FALSE(same_settings(session.settings(), session.initial_settings()))
+      << "the terminal was not changed, so there is nothing to put back";
+}
+
+struct SignalCase {
+  std::string name;
+  int signal;
+  When when;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+class EndedBySignal : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(EndedBySignal, PutsTheTerminalBackAndEndsByThatSignal) {
+  const SignalCase& c = GetParam();
+  PtySession session(program_path());
+  reach(session, c.when);
+  session.send(c.signal);
+  ASSERT_TRUE(session.wait_exit(5s).has_value()) << "still running";
+  EXPECT_EQ(session.ended_by(), c.signal);
+  EXPECT_TRUE(same_settings(session.settings(), session.initial_settings()))
+      << "the terminal was left changed";
+}
+
+// Every signal that ends a program by default, at both times.
+std::vector<SignalCase> signal_cases() {
+  const std::pair<const char*, int> signals[] = {
+      {"SIGINT", SIGINT},   {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},  {"SIGQUIT", SIGQUIT},
+      {"SIGALRM", SIGALRM}, {"SIGUSR1", SIGUSR1}, {"SIGUSR2", SIGUSR2}};
+  std::vector<SignalCase> cases;
+  for (When when : {When::during_the_run, When::at_the_prompt}) {
+    for (const auto& [name, number] : signals) {
+      const char* at = when == When::during_the_run ? "_during_the_run" : "_at_the_prompt";
+      cases.push_back({std::string(name) + at, number, when});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, testing::ValuesIn(signal_cases()),
+                         [](const testing::TestParamInfo<SignalCase>& info) {
+                           return info.param.name;
+                         });
+
+// Ctrl-C while the frames play interrupts the program as it always has.
+TEST(Interrupt, CtrlCDuringTheRunPutsTheTerminalBack) {
+  PtySession session(program_path());
+  reach(session, When::during_the_run);
+  session.type("\x03");
+  ASSERT_TRUE(session.wait_exit(5s).has_value()) << "still running";
+  EXPECT_EQ(session.ended_by(), SIGINT);
+  EXPECT_EQ(session.wait_exit(0ms), 130);
+  EXPECT_TRUE(same_settings(session.settings(), session.initial_settings()));
+}
+
+// Stopped (by Ctrl-Z's SIGTSTP, or by SIGSTOP, which cannot be caught),
+// then continued after the shell has put its own settings back: the
+// program goes on in the mode it was in.
+struct StopCase {
+  const char* name;
+  int signal;
+  When when;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+class StopAndContinue : public testing::TestWithParam<StopCase> {};
+
+TEST_P(StopAndContinue, GoesOnInTheModeItWasIn) {
+  const StopCase& c = GetParam();
+  PtySession session(program_path());
+  reach(session, c.when);
+  session.send(c.signal);
+  for (int i = 0; i < 500 && session.stopped() == false; ++i) std::this_thread::sleep_for(10ms);
+  if (session.stopped().has_value()) {
+    ASSERT_TRUE(*session.stopped()) << "it did not stop";
+  } else {
+    std::this_thread::sleep_for(300ms);  // where the system cannot tell
+  }
+  if (c.signal == SIGTSTP) {
+    EXPECT_TRUE(same_settings(session.settings(), session.initial_settings()))
+        << "stopped with the terminal changed";
+  }
+  session.set_settings(session.initial_settings());  // the shell takes the terminal back
+  session.send(SIGCONT);
+
+  if (c.when == When::during_the_run) {
+    // Typed after the stop: still not shown, and no key for the prompt.
+    session.type("typed\r");
+    ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+    EXPECT_EQ(session.text().find("typed"), std::string::npos) << "echoed onto the picture";
+  }
+  session.read_for(300ms);
+  ASSERT_TRUE(session.running()) << "it ended without a key";
+  session.type("y");  // one key, no Enter
+  EXPECT_EQ(session.wait_exit(5s), 0) << "one-key mode was not back";
+  EXPECT_TRUE(same_settings(session.settings(), session.initial_settings()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StopAndContinue,
+    testing::Values(StopCase{"SIGTSTP_at_the_prompt", SIGTSTP, When::at_the_prompt},
+                    StopCase{"SIGSTOP_at_the_prompt", SIGSTOP, When::at_the_prompt},
+                    StopCase{"SIGTSTP_during_the_run", SIGTSTP, When::during_the_run}),
+    [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+
+}  // namespace
