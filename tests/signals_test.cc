@@ -113,6 +113,12 @@ TEST_P(StopAndContinue, GoesOnInTheModeItWasIn) {
   }
   session.set_settings(session.initial_settings());  // the shell takes the terminal back
   session.send(SIGCONT);
+  // Back in its own mode soon after; a person types later than that.
+  for (int i = 0; i < 200 && same_settings(session.settings(), session.initial_settings()); ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_FALSE(same_settings(session.settings(), session.initial_settings()))
+      << "continued without its own mode";
 
   if (c.when == When::during_the_run) {
     // Typed after the stop: still not shown, and no key for the prompt.

@@ -1,0 +1,42 @@
+#!/bin/sh
+# Makes the Windows zip from the cross build with cpack, unpacks it into a
+# scratch folder as a user would, and checks what is in it: the program
+# (asking Windows for 1 ms timer ticks, carrying its version), a README and
+# the licence with Windows line ends; then runs the unpacked program under
+# Wine against the POSIX build.
+#   check_zip.sh CPACK WINDOWS_BUILD_DIR VERSION OBJDUMP STRINGS WINE PREFIX POSIX_EXE WORK_DIR
+set -u
+cpack=$1 windows_build=$2 version=$3 objdump=$4 strings=$5 wine=$6 prefix=$7 posix_exe=$8 work=$9
+fail() {
+  echo "$*"
+  exit 1
+}
+
+rm -rf "$work"
+mkdir -p "$work/unpacked"
+"$cpack" -G ZIP --config "$windows_build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+  fail "cpack failed: $(cat "$work/cpack.log")"
+name=snowman-$version-win64
+[ -f "$work/$name.zip" ] || fail "no $name.zip: $(ls "$work")"
+(cd "$work/unpacked" && cmake -E tar xf "../$name.zip") || fail "cannot unpack $name.zip"
+
+(cd "$work/unpacked" && find . -type f | sort) >"$work/files"
+printf '%s\n' "./$name/LICENSE.txt" "./$name/README.txt" "./$name/snowman.exe" |
+  diff - "$work/files" || fail "the zip holds other files"
+for text in README.txt LICENSE.txt; do
+  awk '!/\r$/ { bad = 1 } END { exit bad }' "$work/unpacked/$name/$text" ||
+    fail "$text has lines without Windows line ends"
+done
+grep -q 'MIT License' "$work/unpacked/$name/LICENSE.txt" || fail "LICENSE.txt is not the licence"
+
+exe=$work/unpacked/$name/snowman.exe
+"$objdump" -p "$exe" | grep -q 'timeBeginPeriod' || fail "snowman.exe does not import timeBeginPeriod"
+# The version resource, as Explorer's Properties read it.
+"$strings" -el -n 3 "$exe" >"$work/resource-strings"
+grep -A1 -x ProductName "$work/resource-strings" | grep -qx snowman || fail "no product name"
+grep -A1 -x ProductVersion "$work/resource-strings" | grep -qx "$version" ||
+  fail "no product version $version"
+grep -A1 -x FileVersion "$work/resource-strings" | grep -qx "$version" || fail "no file version $version"
+grep -qx FileDescription "$work/resource-strings" || fail "no description"
+
+"$(dirname "$0")/run_under_wine.sh" "$wine" "$prefix" "$exe" "$posix_exe" "$work/run"
