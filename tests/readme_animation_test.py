@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Reads the README's animated picture as XML and checks it against the
+program itself: 32 frame groups whose rows are the rows the program plays,
+each shown for its hold, one after the other, then the pause prompt.
+
+    readme_animation_test.py SVG PROGRAM
+"""
+import re
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+SVG = "{http://www.w3.org/2000/svg}"
+ROWS = 11
+HOLDS = [100] * 31 + [1000]  # frames 1 to 31, and the last frame
+
+
+def fail(message):
+    print(message)
+    sys.exit(1)
+
+
+def main(svg_path, program):
+    played = subprocess.run([program], stdin=subprocess.DEVNULL, capture_output=True,
+                            check=True).stdout.decode("ascii")
+    rows = played.split("\n")[:-1]
+    if len(rows) != ROWS * len(HOLDS):
+        fail(f"the program played {len(rows)} rows")
+
+    root = ET.parse(svg_path).getroot()
+    if root.tag != SVG + "svg":
+        fail("not an SVG image")
+    if root.find(f".//{SVG}script") is not None:
+        fail("a script: repository pages strip it")
+    style = "".join(s.text or "" for s in root.iter(SVG + "style"))
+    if re.search(r"@import|url\(|@font-face", style):
+        fail("the style loads something from outside")
+
+    cycle = re.search(r"\.frame\{[^}]*animation:(\d+)ms steps\(1,end\) infinite", style)
+    if not cycle:
+        fail("no looping animation for the frames")
+    cycle_ms = int(cycle.group(1))
+    shown_for = {}  # animation name: milliseconds on screen in each cycle
+    for name, percent in re.findall(r"@keyframes (\w+)\{0%\{opacity:1\}([\d.]+)%\{opacity:0\}\}",
+                                    style):
+        shown_for[name] = float(percent) / 100 * cycle_ms
+
+    screens = [g for g in root.iter(SVG + "g") if "frame" in g.get("class", "").split()]
+    if len(screens) != len(HOLDS) + 1:
+        fail(f"{len(screens)} screens, not {len(HOLDS)} frames and the prompt")
+
+    start = 0
+    for number, g in enumerate(screens, 1):
+        animation = [c for c in g.get("class").split() if c != "frame"]
+        delay = re.fullmatch(r"animation-delay:(\d+)ms", g.get("style", ""))
+        if len(animation) != 1 or animation[0] not in shown_for or not delay:
+            fail(f"screen {number} has no timing of its own")
+        if int(delay.group(1)) != start:
+            fail(f"screen {number} starts at {delay.group(1)} ms, not {start} ms")
+        on_screen = shown_for[animation[0]]
+        texts = [t.text or "" for t in g.findall(SVG + "text")]
+        if g.get("{http://www.w3.org/XML/1998/namespace}space") != "preserve":
+            fail(f"screen {number} does not keep its blanks")
+        if number <= len(HOLDS):
+            # Never longer than its hold, or two frames would show at once.
+            if not HOLDS[number - 1] - 0.001 < on_screen <= HOLDS[number - 1]:
+                fail(f"frame {number} is shown {on_screen} ms, not {HOLDS[number - 1]} ms")
+            expected = rows[(number - 1) * ROWS:number * ROWS]
+            if texts != expected:
+                fail(f"frame {number} differs from what the program plays:\n"
+                     + "\n".join(f"{a!r} / {b!r}" for a, b in zip(texts, expected) if a != b))
+        else:
+            if texts != ["Press any key to continue . . . "]:
+                fail(f"the last screen is not the pause prompt: {texts}")
+            if not 1000 <= on_screen <= 2000:
+                fail(f"the prompt is shown {on_screen} ms")
+        start += round(on_screen)
+    if start != cycle_ms:
+        fail(f"the screens last {start} ms, the cycle {cycle_ms} ms")
+    print(f"{len(screens) - 1} frames and the prompt, {cycle_ms} ms a cycle")
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])
