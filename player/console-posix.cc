@@ -50,13 +50,19 @@ termios keyed;    // while the prompt waits: one key, no echo
 // the terminal back before they do.
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2};
 
-// Async-signal-safe: tcsetattr only.  TCSANOW, because output held back
-// (by Ctrl-S, say) must not keep the program from ending.
+// Only the terminal's foreground job changes its settings: the shell owns
+// them while the program runs in the background, and a background job that
+// tried would be stopped by the kernel (SIGTTOU), even on its way out.
+bool in_foreground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+// Async-signal-safe, like everything the handlers call.  TCSANOW, because
+// output held back (by Ctrl-S, say) must not keep the program from ending.
 void put_back() {
-  if (mode.load() != untouched) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  if (mode.load() != untouched && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
 void apply_mode() {
+  if (!in_foreground()) return;  // the shell sends SIGCONT again with fg
   switch (mode.load()) {
     case quiet:
       tcsetattr(STDIN_FILENO, TCSANOW, &quieted);
@@ -199,7 +205,13 @@ void read_byte() {
 // dropped (TCSAFLUSH): the prompt waits for a key pressed after it shows.
 // False if standard input is not a terminal.
 bool enter_key_mode() {
-  if (mode.load() == untouched && tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+  if (isatty(STDIN_FILENO) != 1) return false;
+  if (mode.load() == untouched) {
+    // Started in the background: wait to be brought to the foreground, as
+    // any job that reads the terminal does, and save the settings then.
+    if (!in_foreground()) raise(SIGTTIN);
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+  }
   keyed = saved;
   keyed.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
   keyed.c_iflag &= ~static_cast<tcflag_t>(IXON);
@@ -241,8 +253,9 @@ void console::prepare() {
   install_handlers();
   // Keys typed while the frames play must not mark the picture.  When the
   // frames go elsewhere, the terminal may belong to another program (a
-  // pager), so it is left as it is until the prompt.
-  if (reads_and_draws_on_terminal() && tcgetattr(STDIN_FILENO, &saved) == 0) {
+  // pager), so it is left as it is until the prompt; so it is when the
+  // program plays in the background.
+  if (reads_and_draws_on_terminal() && in_foreground() && tcgetattr(STDIN_FILENO, &saved) == 0) {
     quieted = saved;
     quieted.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
     enter(quiet, quieted, TCSANOW);

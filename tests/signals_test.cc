@@ -2,6 +2,7 @@
 // found, and a signal still does what it always does.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -139,5 +140,26 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"SIGSTOP_at_the_prompt", SIGSTOP, When::at_the_prompt},
                     StopCase{"SIGTSTP_during_the_run", SIGTSTP, When::during_the_run}),
     [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+
+// A job in the background (the shell has the terminal) plays its frames
+// without touching the terminal's settings, and is stopped at the prompt
+// until it is brought back, as any job that reads the terminal is.  Ended
+// there, it ends by the signal, leaving the terminal as it is.
+TEST(Background, PlaysWithoutTouchingTheTerminalAndWaitsAtThePrompt) {
+  PtySession session(program_path(), {}, {}, [] { tcsetpgrp(STDIN_FILENO, getppid()); });
+  ASSERT_TRUE(session.wait_for(clear_screen, 10s)) << session.text();
+  EXPECT_TRUE(same_settings(session.settings(), session.initial_settings()))
+      << "changed the terminal from the background";
+  ASSERT_TRUE(session.wait_for(frame_table.back().rows.back(), 20s)) << session.text();
+  if (session.stopped().has_value()) {
+    for (int i = 0; i < 300 && session.stopped() == false; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(*session.stopped()) << "it did not wait for the foreground at the prompt";
+  }
+  session.send(SIGTERM);
+  session.send(SIGCONT);  // as kill(1) on a stopped job of the shell's
+  ASSERT_TRUE(session.wait_exit(5s).has_value()) << "still running";
+  EXPECT_EQ(session.ended_by(), SIGTERM);
+  EXPECT_TRUE(same_settings(session.settings(), session.initial_settings()));
+}
 
 }  // namespace
