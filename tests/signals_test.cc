@@ -87,18 +87,10 @@ TEST(Interrupt, CtrlCDuringTheRunPutsTheTerminalBack) {
 // Stopped (by Ctrl-Z's SIGTSTP, or by SIGSTOP, which cannot be caught),
 // then continued after the shell has put its own settings back: the
 // program goes on in the mode it was in.
-struct StopCase {
-  const char* name;
-  int signal;
-  When when;
-};
-
-void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
-
-class StopAndContinue : public testing::TestWithParam<StopCase> {};
+class StopAndContinue : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(StopAndContinue, GoesOnInTheModeItWasIn) {
-  const StopCase& c = GetParam();
+  const SignalCase& c = GetParam();
   PtySession session(program_path());
   reach(session, c.when);
   session.send(c.signal);
@@ -136,10 +128,10 @@ TEST_P(StopAndContinue, GoesOnInTheModeItWasIn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, StopAndContinue,
-    testing::Values(StopCase{"SIGTSTP_at_the_prompt", SIGTSTP, When::at_the_prompt},
-                    StopCase{"SIGSTOP_at_the_prompt", SIGSTOP, When::at_the_prompt},
-                    StopCase{"SIGTSTP_during_the_run", SIGTSTP, When::during_the_run}),
-    [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+    testing::Values(SignalCase{"SIGTSTP_at_the_prompt", SIGTSTP, When::at_the_prompt},
+                    SignalCase{"SIGSTOP_at_the_prompt", SIGSTOP, When::at_the_prompt},
+                    SignalCase{"SIGTSTP_during_the_run", SIGTSTP, When::during_the_run}),
+    [](const testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
 
 // A job in the background (the shell has the terminal) plays its frames
 // without touching the terminal's settings, and is stopped at the prompt
