@@ -78,6 +78,9 @@ void apply_mode() {
 void handle(int signal_number, void (*handler)(int)) {
   struct sigaction action = {};
   action.sa_handler = handler;
+  // A write of a frame that a stop and continue interrupts goes on as if
+  // nothing had happened, rather than failing and losing the frame.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   // One handler at a time: none of them runs in the middle of another.
   for (int s : ending_signals) sigaddset(&action.sa_mask, s);

@@ -133,6 +133,28 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"SIGTSTP_during_the_run", SIGTSTP, When::during_the_run}),
     [](const testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
 
+// Output held by Ctrl-S blocks the write of the next frame; a SIGCONT that
+// comes in meanwhile (a handled signal) must not make that write fail and
+// lose the frame.
+TEST(HeldOutput, ASignalDuringABlockedWriteLosesNoFrame) {
+  PtySession session(program_path());
+  ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
+  session.type("\x13");  // Ctrl-S: the terminal stops taking output
+  std::this_thread::sleep_for(300ms);
+  session.send(SIGCONT);
+  std::this_thread::sleep_for(100ms);
+  session.type("\x11");  // Ctrl-Q: and takes it again
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  const std::string text = session.text();
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < frame_table.size(); ++k) {
+    at = text.find(shown(frame_table[k]), at);
+    ASSERT_NE(at, std::string::npos) << "frame " << k + 1 << " was lost";
+  }
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+}
+
 // A job in the background (the shell has the terminal) plays its frames
 // without touching the terminal's settings, and is stopped at the prompt
 // until it is brought back, as any job that reads the terminal is.  Ended
