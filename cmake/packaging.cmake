@@ -79,6 +79,5 @@ curtain line comes down over THE END. Then it waits for a key.
 The whole run takes a little over four seconds. Keys typed while it plays
 are not shown, and the terminal is left as it was found, however the
 program ends.")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

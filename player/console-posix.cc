@@ -3,12 +3,12 @@
 //
 // The terminal's settings are changed twice: echo is off while the frames
 // play (when the program both reads and draws on the terminal), and one-key
-// mode is on while the prompt waits.  Whatever ends the program, the
-// settings it found are put back: the normal end does it, and so does a
-// handler for each signal that would otherwise end or stop the program
-// with the terminal changed.  The handler changes nothing about what the
-// signal does: it puts the settings back, then lets the signal take its
-// default action.
+// mode is on while the prompt waits.  Whatever ends the program (but
+// SIGKILL, which no program can catch), the settings it found are put
+// back: the normal end does it, and so does a handler for each signal that
+// would otherwise end or stop the program with the terminal changed.  The handler changes nothing
+// about what the signal does: it puts the settings back, then lets the signal take its default
+// action.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -34,17 +34,17 @@ bool out_is_terminal = false;
 // Home the cursor, erase the screen, erase the scrollback: what clear(1)
 // sends to an xterm-like terminal.
 constexpr std::string_view clear_screen = "\033[H\033[2J\033[3J";
-constexpr std::string_view prompt = "Press any key to continue . . . ";
 
-// What the program has done to the settings of the terminal on standard
-// input.  The signal handlers read it, so it is a lock-free atomic, and
-// the settings it names are in place before it is set.
-enum Mode : int { untouched, quiet, one_key };
-std::atomic<int> mode{untouched};
-static_assert(std::atomic<int>::is_always_lock_free);
-termios saved;    // as the program found them
-termios quieted;  // while the frames play: no echo
-termios keyed;    // while the prompt waits: one key, no echo
+// The settings of the terminal on standard input as the program found
+// them, and the ones it wants there now: null while it has not changed
+// them, else quieted (no echo while the frames play) or keyed (one key at
+// the prompt).  The signal handlers read `wanted`, so it is a lock-free
+// atomic, set only once the settings it points to are filled in.
+termios saved;
+termios quieted;
+termios keyed;
+std::atomic<const termios*> wanted{nullptr};
+static_assert(std::atomic<const termios*>::is_always_lock_free);
 
 // The signals that end a program by default, and the handler that puts
 // the terminal back before they do.
@@ -58,21 +58,14 @@ bool in_foreground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 // Async-signal-safe, like everything the handlers call.  TCSANOW, because
 // output held back (by Ctrl-S, say) must not keep the program from ending.
 void put_back() {
-  if (mode.load() != untouched && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  if (wanted.load() != nullptr && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
-void apply_mode() {
-  if (!in_foreground()) return;  // the shell sends SIGCONT again with fg
-  switch (mode.load()) {
-    case quiet:
-      tcsetattr(STDIN_FILENO, TCSANOW, &quieted);
-      break;
-    case one_key:
-      tcsetattr(STDIN_FILENO, TCSANOW, &keyed);
-      break;
-    default:
-      break;
-  }
+// In the background nothing is applied: the shell sends SIGCONT again with
+// fg.
+void apply_wanted() {
+  const termios* settings = wanted.load();
+  if (settings != nullptr && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, settings);
 }
 
 void handle(int signal_number, void (*handler)(int)) {
@@ -117,7 +110,7 @@ void on_stop(int) {
   // continue it is never stopped): back to the way the program was.
   sigprocmask(SIG_BLOCK, &stop, nullptr);
   handle(SIGTSTP, on_stop);
-  apply_mode();
+  apply_wanted();
   errno = saved_errno;
 }
 
@@ -125,7 +118,7 @@ void on_stop(int) {
 // and also after a stop the program did not see (SIGSTOP).
 void on_continue(int) {
   const int saved_errno = errno;
-  apply_mode();
+  apply_wanted();
   errno = saved_errno;
 }
 
@@ -145,19 +138,19 @@ void install_handlers() {
   handle(SIGCONT, on_continue);
 }
 
-// Sets the mode, then the settings: a signal in between finds the mode
-// set and puts the saved settings back, which is right either way.
-void enter(Mode next, const termios& settings, int when) {
-  mode.store(next);
+// Says what is wanted, then sets it: a signal in between puts the saved
+// settings back, which is right either way.
+void enter(const termios& settings, int when) {
+  wanted.store(&settings);
   tcsetattr(STDIN_FILENO, when, &settings);
 }
 
-// The other way round on the way out: the settings, then the mode.
+// The other way round on the way out: the settings, then what is wanted.
 void leave() {
   // TCSAFLUSH drops what is left of the key (the rest of an arrow key's
   // sequence), so that it does not spill into the shell afterwards.
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-  mode.store(untouched);
+  wanted.store(nullptr);
 }
 
 // True when standard input and standard output are the same terminal.
@@ -209,7 +202,7 @@ void read_byte() {
 // False if standard input is not a terminal.
 bool enter_key_mode() {
   if (isatty(STDIN_FILENO) != 1) return false;
-  if (mode.load() == untouched) {
+  if (wanted.load() == nullptr) {
     // Started in the background: wait to be brought to the foreground, as
     // any job that reads the terminal does, and save the settings then.
     if (!in_foreground()) raise(SIGTTIN);
@@ -220,7 +213,7 @@ bool enter_key_mode() {
   keyed.c_iflag &= ~static_cast<tcflag_t>(IXON);
   keyed.c_cc[VMIN] = 1;
   keyed.c_cc[VTIME] = 0;
-  enter(one_key, keyed, TCSAFLUSH);
+  enter(keyed, TCSAFLUSH);
   return true;
 }
 
@@ -261,7 +254,7 @@ void console::prepare() {
   if (reads_and_draws_on_terminal() && in_foreground() && tcgetattr(STDIN_FILENO, &saved) == 0) {
     quieted = saved;
     quieted.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
-    enter(quiet, quieted, TCSANOW);
+    enter(quieted, TCSANOW);
   }
 }
 
@@ -302,7 +295,7 @@ void console::pause() {
   // shows is already read the new way.
   const bool key_mode = enter_key_mode();
   const int terminal = out_is_terminal ? STDOUT_FILENO : open_terminal();
-  show(terminal, prompt);
+  show(terminal, console::pause_prompt);
   read_byte();  // a key; or, from a pipe or a file, one byte or its end
   if (key_mode) leave();
   show(terminal, "\n");

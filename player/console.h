@@ -3,7 +3,13 @@
 // output after every frame, so hold, clear and pause find it flushed.
 #pragma once
 
+#include <string_view>
+
 namespace console {
+
+// What the pause shows on a POSIX terminal.  On Windows the command
+// interpreter's PAUSE shows its own.
+inline constexpr std::string_view pause_prompt = "Press any key to continue . . . ";
 
 // Gets the console ready before the first frame is written.
 void prepare();

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "player/console.h"
 #include "player/frame.h"
 #include "scenes/frame_table.h"
 
@@ -27,7 +28,6 @@ constexpr int height = 2 * margin_px + screen_rows * line_px;
 
 // After the last frame: the cleared screen with the prompt, then again.
 constexpr unsigned prompt_ms = 1500;
-constexpr std::string_view prompt = "Press any key to continue . . . ";
 
 unsigned cycle_ms() {
   unsigned total = prompt_ms;
@@ -107,7 +107,7 @@ std::string svg() {
     out << screen(comment.c_str(), start, frame.hold_ms, frame.rows.data(), frame.rows.size());
     start += frame.hold_ms;
   }
-  out << screen("the pause prompt", start, prompt_ms, &prompt, 1);
+  out << screen("the pause prompt", start, prompt_ms, &console::pause_prompt, 1);
   out << "</g>\n</svg>\n";
   return out.str();
 }
