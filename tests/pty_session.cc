@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -204,6 +205,14 @@ std::optional<bool> PtySession::stopped() const {
   return line[close + 2] == 'T';
 }
 
+std::optional<bool> PtySession::wait_stopped(std::chrono::milliseconds timeout) const {
+  const auto deadline = Clock::now() + timeout;
+  while (stopped() == false && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return stopped();
+}
+
 std::string PtySession::text() const {
   std::string text;
   for (std::size_t i = 0; i < output_.size(); ++i) {
@@ -238,7 +247,9 @@ long PtySession::writes_made() const {
   return -1;
 }
 
-bool same_settings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+bool PtySession::terminal_as_found() const {
+  const termios now = settings();
+  return now.c_iflag == initial_.c_iflag && now.c_oflag == initial_.c_oflag &&
+         now.c_cflag == initial_.c_cflag && now.c_lflag == initial_.c_lflag &&
+         std::memcmp(now.c_cc, initial_.c_cc, sizeof now.c_cc) == 0;
 }

@@ -52,6 +52,9 @@ class PtySession {
   int ended_by() const { return ended_by_; }
   // Whether the program is stopped, where the system says.
   std::optional<bool> stopped() const;
+  // Waits up to `timeout` for the program to stop; whether it did, where
+  // the system says.
+  std::optional<bool> wait_stopped(std::chrono::milliseconds timeout) const;
 
   // Everything shown so far, with the terminal's "\r\n" as "\n".
   std::string text() const;
@@ -63,6 +66,8 @@ class PtySession {
   // The terminal's settings before the program started, and now.
   const termios& initial_settings() const { return initial_; }
   termios settings() const;
+  // Whether they are now as they were before the program started.
+  bool terminal_as_found() const;
   // Changes them, as a shell does when it takes the terminal back.
   void set_settings(const termios& settings);
   // The write system calls the program has made so far, or -1 where the
@@ -89,7 +94,3 @@ class PtySession {
   std::string output_;
   std::vector<Chunk> chunks_;
 };
-
-// Whether two sets of terminal settings are the same in every field a
-// program can change.
-bool same_settings(const termios& a, const termios& b);

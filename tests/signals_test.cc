@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "tests/frames_testing.h"
 #include "tests/pty_session.h"
 #include "tests/run_program.h"
+#include "tests/terminal_checks.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ void reach(PtySession& session, When when) {
   } else {
     ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   }
-  ASSERT_FALSE(same_settings(session.settings(), session.initial_settings()))
+  ASSERT_FALSE(session.terminal_as_found())
       << "the terminal was not changed, so there is nothing to put back";
 }
 
@@ -49,8 +51,7 @@ TEST_P(EndedBySignal, PutsTheTerminalBackAndEndsByThatSignal) {
   session.send(c.signal);
   ASSERT_TRUE(session.wait_exit(5s).has_value()) << "still running";
   EXPECT_EQ(session.ended_by(), c.signal);
-  EXPECT_TRUE(same_settings(session.settings(), session.initial_settings()))
-      << "the terminal was left changed";
+  EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
 }
 
 // Every signal that ends a program by default, at both times.
@@ -81,7 +82,7 @@ TEST(Interrupt, CtrlCDuringTheRunPutsTheTerminalBack) {
   ASSERT_TRUE(session.wait_exit(5s).has_value()) << "still running";
   EXPECT_EQ(session.ended_by(), SIGINT);
   EXPECT_EQ(session.wait_exit(0ms), 130);
-  EXPECT_TRUE(same_settings(session.settings(), session.initial_settings()));
+  EXPECT_TRUE(session.terminal_as_found());
 }
 
 // Stopped (by Ctrl-Z's SIGTSTP, or by SIGSTOP, which cannot be caught),
@@ -94,24 +95,21 @@ TEST_P(StopAndContinue, GoesOnInTheModeItWasIn) {
   PtySession session(program_path());
   reach(session, c.when);
   session.send(c.signal);
-  for (int i = 0; i < 500 && session.stopped() == false; ++i) std::this_thread::sleep_for(10ms);
-  if (session.stopped().has_value()) {
-    ASSERT_TRUE(*session.stopped()) << "it did not stop";
+  if (const std::optional<bool> stopped = session.wait_stopped(5s)) {
+    ASSERT_TRUE(*stopped) << "it did not stop";
   } else {
     std::this_thread::sleep_for(300ms);  // where the system cannot tell
   }
   if (c.signal == SIGTSTP) {
-    EXPECT_TRUE(same_settings(session.settings(), session.initial_settings()))
-        << "stopped with the terminal changed";
+    EXPECT_TRUE(session.terminal_as_found()) << "stopped with the terminal changed";
   }
   session.set_settings(session.initial_settings());  // the shell takes the terminal back
   session.send(SIGCONT);
   // Back in its own mode soon after; a person types later than that.
-  for (int i = 0; i < 200 && same_settings(session.settings(), session.initial_settings()); ++i) {
+  for (int i = 0; i < 200 && session.terminal_as_found(); ++i) {
     std::this_thread::sleep_for(10ms);
   }
-  ASSERT_FALSE(same_settings(session.settings(), session.initial_settings()))
-      << "continued without its own mode";
+  ASSERT_FALSE(session.terminal_as_found()) << "continued without its own mode";
 
   if (c.when == When::during_the_run) {
     // Typed after the stop: still not shown, and no key for the prompt.
@@ -123,7 +121,7 @@ TEST_P(StopAndContinue, GoesOnInTheModeItWasIn) {
   ASSERT_TRUE(session.running()) << "it ended without a key";
   session.type("y");  // one key, no Enter
   EXPECT_EQ(session.wait_exit(5s), 0) << "one-key mode was not back";
-  EXPECT_TRUE(same_settings(session.settings(), session.initial_settings()));
+  EXPECT_TRUE(session.terminal_as_found());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,12 +143,7 @@ TEST(HeldOutput, ASignalDuringABlockedWriteLosesNoFrame) {
   std::this_thread::sleep_for(100ms);
   session.type("\x11");  // Ctrl-Q: and takes it again
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
-  const std::string text = session.text();
-  std::size_t at = 0;
-  for (std::size_t k = 0; k < frame_table.size(); ++k) {
-    at = text.find(shown(frame_table[k]), at);
-    ASSERT_NE(at, std::string::npos) << "frame " << k + 1 << " was lost";
-  }
+  EXPECT_TRUE(every_frame_then_the_prompt(session.text())) << "a frame was lost";
   session.type("x");
   EXPECT_EQ(session.wait_exit(5s), 0);
 }
@@ -162,18 +155,16 @@ TEST(HeldOutput, ASignalDuringABlockedWriteLosesNoFrame) {
 TEST(Background, PlaysWithoutTouchingTheTerminalAndWaitsAtThePrompt) {
   PtySession session(program_path(), {}, {}, [] { tcsetpgrp(STDIN_FILENO, getppid()); });
   ASSERT_TRUE(session.wait_for(clear_screen, 10s)) << session.text();
-  EXPECT_TRUE(same_settings(session.settings(), session.initial_settings()))
-      << "changed the terminal from the background";
+  EXPECT_TRUE(session.terminal_as_found()) << "changed the terminal from the background";
   ASSERT_TRUE(session.wait_for(frame_table.back().rows.back(), 20s)) << session.text();
-  if (session.stopped().has_value()) {
-    for (int i = 0; i < 300 && session.stopped() == false; ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(*session.stopped()) << "it did not wait for the foreground at the prompt";
+  if (const std::optional<bool> stopped = session.wait_stopped(3s)) {
+    EXPECT_TRUE(*stopped) << "it did not wait for the foreground at the prompt";
   }
   session.send(SIGTERM);
   session.send(SIGCONT);  // as kill(1) on a stopped job of the shell's
   ASSERT_TRUE(session.wait_exit(5s).has_value()) << "still running";
   EXPECT_EQ(session.ended_by(), SIGTERM);
-  EXPECT_TRUE(same_settings(session.settings(), session.initial_settings()));
+  EXPECT_TRUE(session.terminal_as_found());
 }
 
 }  // namespace

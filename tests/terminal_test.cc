@@ -14,38 +14,20 @@
 #include "tests/frames_testing.h"
 #include "tests/pty_session.h"
 #include "tests/run_program.h"
+#include "tests/terminal_checks.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> pieces;
-  std::size_t start = 0;
-  for (std::size_t at; (at = text.find(separator, start)) != std::string::npos;) {
-    pieces.push_back(text.substr(start, at - start));
-    start = at + separator.size();
-  }
-  pieces.push_back(text.substr(start));
-  return pieces;
-}
-
 TEST(Terminal, PlaysFrameByFrameThenWaitsForAKey) {
   PtySession session(program_path());
-  const termios before = session.initial_settings();
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.read_for(700ms);
   EXPECT_TRUE(session.running()) << "it did not wait for a key";
   const long writes = session.writes_made();
 
-  // Frame 1 first, with no clear before it; a clear before every later
-  // frame and after the last; the prompt on the cleared screen.
-  const std::vector<std::string> pieces = split(session.text(), clear_screen);
-  ASSERT_EQ(pieces.size(), frame_table.size() + 1);
-  for (std::size_t k = 0; k < frame_table.size(); ++k) {
-    EXPECT_EQ(pieces[k], shown(frame_table[k])) << "frame " << k + 1;
-  }
-  EXPECT_EQ(pieces.back(), prompt);
+  ASSERT_TRUE(every_frame_then_the_prompt(session.text()));
 
   // Each frame stays up at least its hold: the clear that ends frame k
   // cannot arrive before all the holds up to frame k have passed.
@@ -70,7 +52,7 @@ TEST(Terminal, PlaysFrameByFrameThenWaitsForAKey) {
   session.type("x");
   EXPECT_EQ(session.wait_exit(5s), 0);
   EXPECT_EQ(session.text().substr(session.text().size() - prompt.size() - 1), prompt + "\n");
-  EXPECT_TRUE(same_settings(session.settings(), before)) << "the terminal was left changed";
+  EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
 }
 
 // Any key is a key: Ctrl-C (no signal), and the flow-control keys.
@@ -85,11 +67,10 @@ class AnyKey : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(AnyKey, EndsThePromptCleanly) {
   PtySession session(program_path(), {"--some", "argument"});
-  const termios before = session.initial_settings();
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.type(GetParam().key);
   EXPECT_EQ(session.wait_exit(5s), 0);
-  EXPECT_TRUE(same_settings(session.settings(), before)) << "the terminal was left changed";
+  EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AnyKey,
@@ -121,18 +102,13 @@ TEST(Terminal, KeysTypedDuringTheRunAreNotShown) {
   session.type("abc\r\r\r\x7f");
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
 
-  const std::vector<std::string> pieces = split(session.text(), clear_screen);
-  ASSERT_EQ(pieces.size(), frame_table.size() + 1) << session.text();
-  for (std::size_t k = 0; k < frame_table.size(); ++k) {
-    EXPECT_EQ(pieces[k], shown(frame_table[k])) << "frame " << k + 1;
-  }
-  EXPECT_EQ(pieces.back(), prompt);
+  ASSERT_TRUE(every_frame_then_the_prompt(session.text()));
 
   session.read_for(500ms);
   EXPECT_TRUE(session.running()) << "a key typed before the prompt ended the wait";
   session.type("x");
   EXPECT_EQ(session.wait_exit(5s), 0);
-  EXPECT_TRUE(same_settings(session.settings(), session.initial_settings()));
+  EXPECT_TRUE(session.terminal_as_found());
 }
 
 // A terminal left non-blocking by an earlier program (on the open file the
