@@ -15,6 +15,7 @@
 
 #include "tests/frames_testing.h"
 #include "tests/pty_session.h"
+#include "tests/replay.h"
 
 namespace {
 
@@ -64,16 +65,21 @@ int main(int argc, char** argv) {
     writes_per_frame.push_back(static_cast<double>(session.writes_made() - 1) /
                                static_cast<double>(frame_table.size()));
 
-    const std::string& out = session.output();
-    to_first_frame.push_back(ms(session.arrival(0) - session.started()));
-    std::size_t shown_at = 0;
-    for (const Frame& frame : frame_table) {
-      const std::size_t cleared_at = out.find(clear_screen, shown_at + 1);
-      off_hold.push_back(ms(session.arrival(cleared_at) - session.arrival(shown_at)) -
-                         frame.hold_ms);
-      shown_at = cleared_at;
+    // On screen: from the byte that completes a frame to the first one
+    // that changes it again.
+    const Replay replay = replay_run(session.output());
+    if (!replay.problem.empty()) {
+      std::fprintf(stderr, "%s", replay.problem.c_str());
+      return 1;
     }
-    whole.push_back(ms(session.arrival(shown_at) - session.started()));
+    to_first_frame.push_back(ms(session.arrival(0) - session.started()));
+    for (std::size_t k = 0; k < frame_table.size(); ++k) {
+      off_hold.push_back(
+          ms(session.arrival(replay.left_at[k]) - session.arrival(replay.shown_at[k])) -
+          frame_table[k].hold_ms);
+    }
+    whole.push_back(
+        ms(session.arrival(replay.left_at[frame_table.size() - 1]) - session.started()));
     session.type("x");
     session.wait_exit(5s);
 
@@ -92,7 +98,7 @@ int main(int argc, char** argv) {
               first.median, first.max);
   std::printf("| on screen minus hold, per frame (ms) | %+.2f | %+.2f | %+.2f | within 2 |\n",
               off.min, off.median, off.max);
-  std::printf("| start to last clear (ms) | %.1f | %.1f | %.1f | |\n", run.min, run.median,
+  std::printf("| start to the prompt (ms) | %.1f | %.1f | %.1f | |\n", run.min, run.median,
               run.max);
   std::printf("| that over the holds | %.4f | %.4f | %.4f | within 1.0025 |\n", run.min / holds,
               run.median / holds, run.max / holds);

@@ -88,6 +88,5 @@ inline std::chrono::milliseconds sum_of_holds() {
   return total;
 }
 
-// What the program sends a terminal to clear it, and the prompt it shows.
-inline const std::string clear_screen = "\033[H\033[2J\033[3J";
+// The prompt the program shows at the end.
 inline const std::string prompt = "Press any key to continue . . . ";

@@ -26,7 +26,7 @@ enum class When { during_the_run, at_the_prompt };
 // changed the terminal: echo off while playing, one-key mode at the prompt.
 void reach(PtySession& session, When when) {
   if (when == When::during_the_run) {
-    ASSERT_TRUE(session.wait_for(clear_screen, 10s)) << session.text();
+    ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
   } else {
     ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   }
@@ -143,7 +143,7 @@ TEST(HeldOutput, ASignalDuringABlockedWriteLosesNoFrame) {
   std::this_thread::sleep_for(100ms);
   session.type("\x11");  // Ctrl-Q: and takes it again
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
-  EXPECT_TRUE(every_frame_then_the_prompt(session.text())) << "a frame was lost";
+  EXPECT_TRUE(every_frame_then_the_prompt(session.output())) << "a frame was lost";
   session.type("x");
   EXPECT_EQ(session.wait_exit(5s), 0);
 }
@@ -154,7 +154,7 @@ TEST(HeldOutput, ASignalDuringABlockedWriteLosesNoFrame) {
 // there, it ends by the signal, leaving the terminal as it is.
 TEST(Background, PlaysWithoutTouchingTheTerminalAndWaitsAtThePrompt) {
   PtySession session(program_path(), {}, {}, [] { tcsetpgrp(STDIN_FILENO, getppid()); });
-  ASSERT_TRUE(session.wait_for(clear_screen, 10s)) << session.text();
+  ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
   EXPECT_TRUE(session.terminal_as_found()) << "changed the terminal from the background";
   ASSERT_TRUE(session.wait_for(frame_table.back().rows.back(), 20s)) << session.text();
   if (const std::optional<bool> stopped = session.wait_stopped(3s)) {

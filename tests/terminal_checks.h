@@ -1,13 +1,15 @@
 // What a terminal received from a whole run, checked the way a person
-// watching it would see it.
+// watching it would see it: replayed byte by byte on a screen.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/frames_testing.h"
+#include "tests/replay.h"
 
 inline std::vector<std::string> split(const std::string& text, const std::string& separator) {
   std::vector<std::string> pieces;
@@ -20,26 +22,11 @@ inline std::vector<std::string> split(const std::string& text, const std::string
   return pieces;
 }
 
-// Frame 1 first, with no clear before it; a clear before every later
-// frame and after the last; the prompt on the cleared screen; and nothing
-// else in between (no echoed key, no lost or broken frame).
-inline testing::AssertionResult every_frame_then_the_prompt(const std::string& text) {
-  const std::vector<std::string> pieces = split(text, clear_screen);
-  if (pieces.size() != frame_table.size() + 1) {
-    return testing::AssertionFailure()
-           << pieces.size() - 1 << " clears, not " << frame_table.size() << ":\n"
-           << text;
-  }
-  testing::AssertionResult result = testing::AssertionSuccess();
-  for (std::size_t k = 0; k < frame_table.size(); ++k) {
-    if (pieces[k] != shown(frame_table[k])) {
-      if (result) result = testing::AssertionFailure();
-      result << "frame " << k + 1 << " shows:\n" << pieces[k] << "\n";
-    }
-  }
-  if (pieces.back() != prompt) {
-    if (result) result = testing::AssertionFailure();
-    result << "after the last clear:\n" << pieces.back() << "\n";
-  }
-  return result;
+// Frame 1 where the cursor was, each later frame drawn over the one before
+// it, then the prompt alone on the screen.
+inline testing::AssertionResult every_frame_then_the_prompt(const std::string& output,
+                                                            const std::set<int>& lost = {}) {
+  const Replay replay = replay_run(output, lost);
+  if (replay.problem.empty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << replay.problem;
 }

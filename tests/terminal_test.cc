@@ -27,31 +27,33 @@ TEST(Terminal, PlaysFrameByFrameThenWaitsForAKey) {
   EXPECT_TRUE(session.running()) << "it did not wait for a key";
   const long writes = session.writes_made();
 
-  ASSERT_TRUE(every_frame_then_the_prompt(session.text()));
+  const Replay replay = replay_run(session.output());
+  ASSERT_EQ(replay.problem, "");
 
-  // Each frame stays up at least its hold: the clear that ends frame k
-  // cannot arrive before all the holds up to frame k have passed.
+  // Each frame stays up at least its hold: what replaces frame k cannot
+  // arrive before all the holds up to frame k have passed.
   auto due = session.started();
-  std::size_t at = 0;
   for (std::size_t k = 0; k < frame_table.size(); ++k) {
     due += std::chrono::milliseconds(frame_table[k].hold_ms);
-    at = session.output().find(clear_screen, at + 1);
-    ASSERT_NE(at, std::string::npos);
-    EXPECT_GE(session.arrival(at), due) << "the clear after frame " << k + 1 << " came early";
+    EXPECT_GE(session.arrival(replay.left_at[k]), due)
+        << "frame " << k + 1 << " was replaced early";
   }
 
-  // No blank or half-drawn screen: a clear and the frame after it go out
-  // in one write.  The pieces are held apart in time, so with one write
-  // for each frame and one for the prompt, no clear can stand alone.  (The
-  // terminal may still hand one write over in parts, so counting the
-  // program's writes is the exact check.)
+  // No half-drawn screen for the terminal to paint: each frame goes out in
+  // one write, and so does the prompt.  (The terminal may still hand one
+  // write over in parts, so counting the program's writes is the exact
+  // check.)
   if (writes >= 0) {
     EXPECT_EQ(writes, static_cast<long>(frame_table.size()) + 1) << "one write a frame, one prompt";
   }
 
   session.type("x");
   EXPECT_EQ(session.wait_exit(5s), 0);
-  EXPECT_EQ(session.text().substr(session.text().size() - prompt.size() - 1), prompt + "\n");
+  // The prompt stays, and the shell's own prompt comes on the next line.
+  Screen screen;
+  for (char c : session.output()) screen.feed(c);
+  EXPECT_EQ(screen.shows(), what_shows(on_screen({prompt})));
+  EXPECT_EQ(screen.cursor(), std::make_pair(1, 0)) << "not at the start of the second line";
   EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
 }
 
@@ -82,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, AnyKey,
 
 TEST(Terminal, KeysTypedDuringTheAnimationDoNotSkipThePrompt) {
   PtySession session(program_path());
-  ASSERT_TRUE(session.wait_for(clear_screen, 10s));
+  ASSERT_TRUE(session.wait_for("\n", 10s));
   session.type("ab\n");
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.read_for(500ms);
@@ -102,7 +104,7 @@ TEST(Terminal, KeysTypedDuringTheRunAreNotShown) {
   session.type("abc\r\r\r\x7f");
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
 
-  ASSERT_TRUE(every_frame_then_the_prompt(session.text()));
+  ASSERT_TRUE(every_frame_then_the_prompt(session.output()));
 
   session.read_for(500ms);
   EXPECT_TRUE(session.running()) << "a key typed before the prompt ended the wait";

@@ -1,0 +1,187 @@
+// Keeps the terminal's settings: the ones the program found, the ones it
+// wants for now, and the handlers that put the found ones back on every
+// way out.  Whatever ends the program (but SIGKILL, which no program can
+// catch), the terminal is left as it was found: the normal end puts the
+// settings back, and so does a handler for each signal that would
+// otherwise end or stop the program with the terminal changed.  A handler
+// changes nothing about what its signal does: it puts the settings back,
+// then lets the signal take its default action.
+#include "player/terminal-posix.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+// The settings as the program found them, and the two it may want.
+termios found;
+termios quieted;  // no echo while the frames play
+termios keyed;    // one key at the prompt
+
+// Which settings the program wants now.  The signal handlers read it, so
+// it is what every system lets a handler read safely, and it names a
+// setting only once that setting is filled in.
+constexpr sig_atomic_t untouched = 0, quiet_run = 1, one_key = 2;
+volatile sig_atomic_t wanted = untouched;
+const termios* const wanted_settings[] = {nullptr, &quieted, &keyed};
+
+// The signals that end a program by default.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2};
+
+// Only the terminal's foreground job changes its settings: the shell owns
+// them while the program runs in the background, and a background job that
+// tried would be stopped by the kernel (SIGTTOU), even on its way out.
+bool in_foreground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+// Sets the terminal's settings, and sets them again when a signal
+// interrupts the call: a terminal left raw, or a prompt that wants Enter,
+// would be worse than a short wait.  Async-signal-safe, like everything the
+// handlers call.  Any other failure leaves nothing better to do.
+void set(int when, const termios& settings) {
+  while (tcsetattr(STDIN_FILENO, when, &settings) != 0 && errno == EINTR) {
+  }
+}
+
+// TCSANOW, because output held back (by Ctrl-S, say) must not keep the
+// program from ending.
+void put_found_back_now() {
+  if (wanted != untouched && in_foreground()) set(TCSANOW, found);
+}
+
+// In the background nothing is applied: the shell sends SIGCONT again with
+// fg.
+void apply_wanted() {
+  if (wanted != untouched && in_foreground()) set(TCSANOW, *wanted_settings[wanted]);
+}
+
+void handle(int signal_number, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  // A write of a frame that a stop and continue interrupts goes on as if
+  // nothing had happened, rather than failing and losing the frame.
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  // One handler at a time: none of them runs in the middle of another.
+  for (int s : ending_signals) sigaddset(&action.sa_mask, s);
+  sigaddset(&action.sa_mask, SIGTSTP);
+  sigaddset(&action.sa_mask, SIGCONT);
+  sigaction(signal_number, &action, nullptr);
+}
+
+void default_action(int signal_number) {
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+void on_ending_signal(int signal_number) {
+  put_found_back_now();
+  default_action(signal_number);
+  // Blocked while this handler runs: it ends the program as soon as the
+  // handler returns, just as it would have without the handler.
+  raise(signal_number);
+}
+
+void on_stop(int) {
+  const int saved_errno = errno;
+  put_found_back_now();
+  default_action(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // stops here, until continued
+  // Continued, or the stop was dropped (a process group with no shell to
+  // continue it is never stopped): back to the way the program was.
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  handle(SIGTSTP, on_stop);
+  apply_wanted();
+  errno = saved_errno;
+}
+
+// A job-control shell puts its own settings back while a job is stopped,
+// and also after a stop the program did not see (SIGSTOP).
+void on_continue(int) {
+  const int saved_errno = errno;
+  apply_wanted();
+  errno = saved_errno;
+}
+
+bool ignored(int signal_number) {
+  struct sigaction current = {};
+  sigaction(signal_number, nullptr, &current);
+  return current.sa_handler == SIG_IGN;
+}
+
+// Says what is wanted, then sets it: a signal in between puts the found
+// settings back, which is right either way.
+void enter(sig_atomic_t mode, int when) {
+  wanted = mode;
+  set(when, *wanted_settings[mode]);
+}
+
+// True when standard input and standard output are the same terminal.
+bool reads_and_draws_on_terminal() {
+  struct stat in, out;
+  if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) return false;
+  if (fstat(STDIN_FILENO, &in) != 0 || fstat(STDOUT_FILENO, &out) != 0) return false;
+  return in.st_rdev == out.st_rdev;
+}
+
+}  // namespace
+
+// A signal that was ignored when the program started (under nohup, say)
+// stays ignored.
+void terminal::watch_signals() {
+  for (int s : ending_signals) {
+    if (!ignored(s)) handle(s, on_ending_signal);
+  }
+  if (!ignored(SIGTSTP)) handle(SIGTSTP, on_stop);
+  handle(SIGCONT, on_continue);
+}
+
+// Keys typed while the frames play must not mark the picture.  When the
+// frames go elsewhere, the terminal may belong to another program (a
+// pager), so it is left as it is until the prompt; so it is when the
+// program plays in the background.
+void terminal::quiet() {
+  if (!reads_and_draws_on_terminal() || !in_foreground()) return;
+  if (tcgetattr(STDIN_FILENO, &found) != 0) return;
+  quieted = found;
+  quieted.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  enter(quiet_run, TCSANOW);
+}
+
+// With ISIG off, Ctrl-C is a key like any other; with IXON off, so are
+// Ctrl-S and Ctrl-Q.  Keys typed during the animation are dropped
+// (TCSAFLUSH): the prompt waits for a key pressed after it shows.
+void terminal::take_keys() {
+  if (isatty(STDIN_FILENO) != 1) return;
+  if (wanted == untouched) {
+    // Started in the background: wait to be brought to the foreground, as
+    // any job that reads the terminal does, and take the settings then.
+    if (!in_foreground()) raise(SIGTTIN);
+    if (tcgetattr(STDIN_FILENO, &found) != 0) return;
+  }
+  keyed = found;
+  keyed.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  keyed.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  keyed.c_cc[VMIN] = 1;
+  keyed.c_cc[VTIME] = 0;
+  enter(one_key, TCSAFLUSH);
+}
+
+// The other way round from enter: the settings, then what is wanted.
+// Whatever failed on the way here, settings the program changed go back.
+void terminal::put_back() {
+  if (wanted == untouched) return;
+  // TCSAFLUSH drops what is left of the key (the rest of an arrow key's
+  // sequence), so that it does not spill into the shell afterwards.
+  set(TCSAFLUSH, found);
+  wanted = untouched;
+}

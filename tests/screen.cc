@@ -1,0 +1,124 @@
+#include "tests/screen.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+Screen::Screen(int rows, int columns)
+    : rows_(rows), columns_(columns), lines_(rows, std::string(columns, ' ')) {}
+
+bool Screen::feed(char c) {
+  if (in_sequence_) {
+    if ((c >= '0' && c <= '9') || c == ';') {
+      parameters_ += c;
+      return false;
+    }
+    in_sequence_ = false;
+    sequence(c);
+    return true;
+  }
+  if (in_escape_) {
+    in_escape_ = false;
+    if (c == '[') {
+      in_sequence_ = true;
+      parameters_.clear();
+    } else if (unknown_.empty()) {
+      unknown_ = std::string("ESC ") + c;
+    }
+    return false;
+  }
+  if (c == '\033') {
+    in_escape_ = true;
+  } else if (c == '\r') {
+    column_ = 0;
+  } else if (c == '\n') {
+    if (row_ + 1 < rows_) {
+      ++row_;
+    } else {
+      scrollback_.push_back(lines_.front());
+      lines_.erase(lines_.begin());
+      lines_.emplace_back(columns_, ' ');
+      return true;
+    }
+  } else if (c >= ' ' && c <= '~') {
+    // A line that is full goes on at the start of the next, as xterm's
+    // auto-wrap does.
+    if (column_ == columns_) {
+      column_ = 0;
+      feed('\n');
+    }
+    lines_[row_][column_++] = c;
+    return true;
+  } else if (unknown_.empty()) {
+    unknown_ = "byte " + std::to_string(static_cast<unsigned char>(c));
+  }
+  return false;
+}
+
+void Screen::erase(int row, int from, int to) {
+  std::fill(lines_[row].begin() + from, lines_[row].begin() + to, ' ');
+}
+
+void Screen::sequence(char final) {
+  std::vector<int> numbers;
+  std::size_t start = 0;
+  while (start <= parameters_.size()) {
+    const std::size_t end = std::min(parameters_.find(';', start), parameters_.size());
+    numbers.push_back(std::atoi(parameters_.substr(start, end - start).c_str()));
+    start = end + 1;
+  }
+  const int first = numbers.front();
+  const int column = std::min(column_, columns_ - 1);
+  switch (final) {
+    case 'H': {  // cursor position, from 1;1 at the top left
+      const int to_row = std::max(first, 1),
+                to_column = std::max(numbers.size() > 1 ? numbers[1] : 1, 1);
+      row_ = std::min(to_row, rows_) - 1;
+      column_ = std::min(to_column, columns_) - 1;
+      return;
+    }
+    case 'K':  // erase in line
+      if (first == 0)
+        erase(row_, column, columns_);
+      else if (first == 1)
+        erase(row_, 0, column + 1);
+      else if (first == 2)
+        erase(row_, 0, columns_);
+      else
+        break;
+      return;
+    case 'J':  // erase in display
+      if (first == 0) {
+        erase(row_, column, columns_);
+        for (int r = row_ + 1; r < rows_; ++r) erase(r, 0, columns_);
+      } else if (first == 1) {
+        for (int r = 0; r < row_; ++r) erase(r, 0, columns_);
+        erase(row_, 0, column + 1);
+      } else if (first == 2) {
+        for (int r = 0; r < rows_; ++r) erase(r, 0, columns_);
+      } else if (first == 3) {
+        scrollback_.clear();
+      } else {
+        break;
+      }
+      return;
+  }
+  if (unknown_.empty()) unknown_ = "ESC [ " + parameters_ + " " + final;
+}
+
+std::string what_shows(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    const std::size_t end = line.find_last_not_of(' ');
+    text += (end == std::string::npos ? "" : line.substr(0, end + 1)) + "\n";
+  }
+  const std::size_t end = text.find_last_not_of('\n');
+  return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+std::string Screen::shows() const { return what_shows(lines_); }
+
+bool Screen::blank() const {
+  return std::all_of(lines_.begin(), lines_.end(), [](const std::string& line) {
+    return line.find_first_not_of(' ') == std::string::npos;
+  });
+}

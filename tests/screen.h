@@ -1,0 +1,49 @@
+// A terminal's screen, for replaying what a program sent a terminal and
+// seeing what a person would have seen at each moment: printable text,
+// carriage return, line feed, and the control sequences for moving the
+// cursor and erasing (CUP, EL, ED) as xterm does them.  Lines that scroll
+// off the top go into the scrollback.  Anything else is reported, not
+// guessed at.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class Screen {
+ public:
+  explicit Screen(int rows = 24, int columns = 80);
+
+  // One byte of the program's output, as the terminal takes it.  True if
+  // what the screen shows may have changed.
+  bool feed(char c);
+
+  // The screen's lines, each as wide as the screen.
+  const std::vector<std::string>& lines() const { return lines_; }
+  // What shows: trailing blanks and the empty lines below the last one
+  // that shows anything dropped.
+  std::string shows() const;
+  bool blank() const;
+  // The lines that scrolled off the top, oldest first.
+  const std::vector<std::string>& scrollback() const { return scrollback_; }
+  // The first thing sent that this screen does not understand, or "".
+  const std::string& unknown() const { return unknown_; }
+  // Where the next character goes: line and column, from 0.
+  std::pair<int, int> cursor() const { return {row_, column_}; }
+
+ private:
+  void sequence(char final);
+  void erase(int row, int from, int to);
+
+  int rows_, columns_;
+  std::vector<std::string> lines_;
+  std::vector<std::string> scrollback_;
+  int row_ = 0, column_ = 0;
+  bool in_escape_ = false, in_sequence_ = false;
+  std::string parameters_;
+  std::string unknown_;
+};
+
+// What shows of some lines, as Screen::shows() puts it.
+std::string what_shows(const std::vector<std::string>& lines);
