@@ -66,7 +66,7 @@ void attach(Stream stream, int fd, const std::string& file, int pipe_end) {
 std::string program_path() { return SNOWMAN_PATH; }
 
 Outcome run_program(const std::vector<std::string>& args, Stream in, Stream out,
-                    std::chrono::milliseconds key_after) {
+                    std::chrono::milliseconds key_after, const std::vector<std::string>& wrapper) {
   const std::string out_file = temp_file();
   const std::string err_file = temp_file();
   int dead[2] = {-1, -1};
@@ -77,12 +77,15 @@ Outcome run_program(const std::vector<std::string>& args, Stream in, Stream out,
   int keys[2] = {-1, -1};
   if (in == Stream::key_pipe && pipe(keys) != 0) throw std::runtime_error("pipe failed");
 
-  std::vector<std::string> argv_text = {program_path()};
+  std::vector<std::string> argv_text = wrapper;
+  argv_text.push_back(program_path());
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : argv_text) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
+  rusage before = {};
+  getrusage(RUSAGE_CHILDREN, &before);
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
@@ -116,6 +119,11 @@ Outcome run_program(const std::vector<std::string>& args, Stream in, Stream out,
 
   run.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
+  rusage after = {};
+  getrusage(RUSAGE_CHILDREN, &after);
+  auto ms = [](const timeval& t) { return t.tv_sec * 1000L + t.tv_usec / 1000L; };
+  run.cpu = std::chrono::milliseconds(ms(after.ru_utime) + ms(after.ru_stime) -
+                                      ms(before.ru_utime) - ms(before.ru_stime));
   if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   run.output = slurp(out_file);

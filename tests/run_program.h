@@ -25,14 +25,17 @@ struct Outcome {
   std::string output;    // standard output, where it went to a file
   std::string errors;    // standard error, always captured
   std::chrono::milliseconds elapsed{};
-  bool waited_for_key = false;  // still running when the key was sent
+  bool waited_for_key = false;      // still running when the key was sent
+  std::chrono::milliseconds cpu{};  // processor time, the program's and its children's
 };
 
 // Starts the program in a session of its own (so without a controlling
 // terminal) and waits for it to end.
-// With Stream::key_pipe, the key is sent key_after the start.
+// With Stream::key_pipe, the key is sent key_after the start.  A wrapper
+// (a tracer, say) runs the program as its last argument.
 Outcome run_program(const std::vector<std::string>& args, Stream in, Stream out,
-                    std::chrono::milliseconds key_after = {});
+                    std::chrono::milliseconds key_after = {},
+                    const std::vector<std::string>& wrapper = {});
 
 // The program's path, as the build knows it.
 std::string program_path();

@@ -1,5 +1,6 @@
 // Whatever ends or stops the program, the terminal is left as it was
 // found, and a signal still does what it always does.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -146,6 +147,26 @@ TEST(HeldOutput, ASignalDuringABlockedWriteLosesNoFrame) {
   EXPECT_TRUE(every_frame_then_the_prompt(session.output())) << "a frame was lost";
   session.type("x");
   EXPECT_EQ(session.wait_exit(5s), 0);
+}
+
+// On a terminal left non-blocking by another program, output held back by
+// Ctrl-S makes each write fail for now: the frames wait, none is lost.
+TEST(HeldOutput, OnANonBlockingTerminalNoFrameIsLost) {
+  PtySession session(program_path(), {}, {}, [] {
+    fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+  });
+  ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
+  std::this_thread::sleep_for(1s);
+  session.type("\x13");  // Ctrl-S, mid-run
+  std::this_thread::sleep_for(1s);
+  session.type("\x11");  // Ctrl-Q
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(300ms);
+  EXPECT_TRUE(every_frame_then_the_prompt(session.output()));
+  ASSERT_TRUE(session.running()) << "it did not wait for a key";
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(session.terminal_as_found());
 }
 
 // A job in the background (the shell has the terminal) plays its frames

@@ -152,9 +152,9 @@ class Screen : public testing::Test {
     return text;
   }
   // Runs the program in a shell in a new pane, below some old output.
-  int start() {
-    return tmux("new-session -d -s snowman -x 80 -y 24 \"printf 'old screen content\\n'; " +
-                program_path() + "; echo \\$? > " + status_file_ + "; sleep 60\"");
+  int start(const std::string& before = "printf 'old screen content\\n'") {
+    return tmux("new-session -d -s snowman -x 80 -y 24 \"" + before + "; " + program_path() +
+                "; echo \\$? > " + status_file_ + "; sleep 60\"");
   }
   // The exit status the shell saw, once the program has ended.
   std::string exit_status(std::chrono::milliseconds wait = 5s) {
@@ -193,6 +193,24 @@ TEST_F(Screen, AtThePromptTheScreenShowsOnlyThePrompt) {
   EXPECT_EQ(what_shows(screen), "Press any key to continue . . .") << screen;
   EXPECT_EQ(screen.find("Press any key"), 0u) << "the prompt is not at the top left";
 
+  tmux("send-keys -t snowman q");
+  EXPECT_EQ(exit_status(), "0");
+}
+
+// What had scrolled off the window before the run is still there to
+// scroll back to afterwards: the run replaces what the window shows and
+// nothing more.
+TEST_F(Screen, TheScrollbackKeepsWhatWasThere) {
+  ASSERT_EQ(start("seq -f 'history line %g' 60"), 0);
+  std::string screen;
+  for (int i = 0; i < 200 && screen.find("Press any key") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(100ms);
+    screen = capture();
+  }
+  ASSERT_NE(screen.find("Press any key"), std::string::npos) << screen;
+  std::string history;
+  for (int line = 1; line <= 30; ++line) history += "history line " + std::to_string(line) + "\n";
+  EXPECT_EQ(screen.substr(0, history.size()), history) << "the scrollback was lost:\n" << screen;
   tmux("send-keys -t snowman q");
   EXPECT_EQ(exit_status(), "0");
 }

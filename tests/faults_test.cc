@@ -1,0 +1,165 @@
+// System calls that fail, made to fail on purpose by strace's fault
+// injection: a write cut off by a signal or refused for now, a terminal
+// setting interrupted, a sleep that cannot be had.  The program must lose
+// nothing it could keep, and leave the terminal as it found it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/frames_testing.h"
+#include "tests/pty_session.h"
+#include "tests/run_program.h"
+#include "tests/terminal_checks.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string strace = STRACE_PATH;
+
+// strace, where it is installed and may trace here.
+bool can_trace() {
+  return !strace.empty() && std::system((strace + " -o /dev/null true 2>/dev/null").c_str()) == 0;
+}
+
+#define NEEDS_STRACE() \
+  if (!can_trace()) GTEST_SKIP() << "needs strace, allowed to trace"
+
+// The program on a pseudo-terminal under strace, with one fault injected.
+std::vector<std::string> traced(const std::string& log, const std::string& trace,
+                                const std::string& inject) {
+  std::vector<std::string> args = {"-o", log, "-e", "trace=" + trace};
+  if (!inject.empty()) args.insert(args.end(), {"-e", "inject=" + inject});
+  args.push_back(program_path());
+  return args;
+}
+
+// Writes: the program writes each frame in one write, then the prompt.
+struct WriteFault {
+  const char* name;
+  const char* error;
+  int write;                // which write fails: frame k is the k-th, the prompt the 33rd
+  std::set<int> lost = {};  // frames that must be lost
+};
+
+void PrintTo(const WriteFault& c, std::ostream* out) { *out << c.name; }
+
+class FailedWrite : public testing::TestWithParam<WriteFault> {};
+
+TEST_P(FailedWrite, LosesOnlyWhatCannotBeWritten) {
+  NEEDS_STRACE();
+  const WriteFault& c = GetParam();
+  PtySession session(
+      strace, traced("/dev/null", "write",
+                     std::string("write:error=") + c.error + ":when=" + std::to_string(c.write)));
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(300ms);
+  EXPECT_TRUE(every_frame_then_the_prompt(session.output(), c.lost));
+  ASSERT_TRUE(session.running()) << "it did not wait for a key";
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(session.terminal_as_found());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedWrite,
+                         testing::Values(WriteFault{"EAGAIN_frame_1", "EAGAIN", 1},
+                                         WriteFault{"EAGAIN_frame_16", "EAGAIN", 16},
+                                         WriteFault{"EAGAIN_frame_32", "EAGAIN", 32},
+                                         WriteFault{"EAGAIN_prompt", "EAGAIN", 33},
+                                         WriteFault{"EINTR_frame_1", "EINTR", 1},
+                                         WriteFault{"EINTR_frame_16", "EINTR", 16},
+                                         WriteFault{"EINTR_frame_32", "EINTR", 32},
+                                         WriteFault{"EINTR_prompt", "EINTR", 33},
+                                         WriteFault{"EIO_frame_16", "EIO", 16, {16}}),
+                         [](const testing::TestParamInfo<WriteFault>& info) {
+                           return info.param.name;
+                         });
+
+// The terminal's settings: each call that sets them, in the order a run
+// makes them (echo off, one-key mode, put back), is found by tracing a
+// clean run first.
+struct SettingFault {
+  const char* name;
+  const char* error;
+  int setting;        // the n-th call that sets the settings fails
+  bool calls_before;  // or instead, every terminal call since the one before it
+  const char* key;    // what to type at the prompt
+};
+
+void PrintTo(const SettingFault& c, std::ostream* out) { *out << c.name; }
+
+// Which of a run's terminal calls (ioctl, counted from 1) set its settings.
+std::vector<int> setting_calls() {
+  const std::string log = "/tmp/snowman-ioctl-" + std::to_string(getpid());
+  std::vector<int> calls;
+  {
+    PtySession session(strace, traced(log, "ioctl", ""));
+    if (!session.wait_for(prompt, 20s)) return calls;
+    session.type("x");
+    if (session.wait_exit(5s) != 0) return calls;
+  }
+  std::ifstream in(log);
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("ioctl(", 0) != 0) continue;
+    ++number;
+    if (line.find("TCSETS") != std::string::npos) calls.push_back(number);
+  }
+  std::remove(log.c_str());
+  return calls;
+}
+
+class FailedSetting : public testing::TestWithParam<SettingFault> {};
+
+TEST_P(FailedSetting, TerminalAsFoundAndEachModeStillHad) {
+  NEEDS_STRACE();
+  const SettingFault& c = GetParam();
+  const std::vector<int> calls = setting_calls();
+  ASSERT_EQ(calls.size(), 3u) << "echo off, one-key mode and back: not what a run does";
+  const int setting = calls[c.setting - 1];
+  const std::string when =
+      c.calls_before ? std::to_string(calls[c.setting - 2] + 1) + ".." + std::to_string(setting - 1)
+                     : std::to_string(setting);
+  PtySession session(strace, traced("/dev/null", "ioctl",
+                                    std::string("ioctl:error=") + c.error + ":when=" + when));
+  ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
+  EXPECT_FALSE(session.terminal_as_found()) << "echo is on while the frames play";
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(300ms);
+  ASSERT_TRUE(session.running()) << "it did not wait for a key";
+  session.type(c.key);
+  EXPECT_EQ(session.wait_exit(5s), 0) << "the key did not end the wait";
+  EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedSetting,
+    testing::Values(SettingFault{"EINTR_echo_off", "EINTR", 1, false, "y"},
+                    SettingFault{"EINTR_one_key_mode", "EINTR", 2, false, "y"},
+                    SettingFault{"EINTR_putting_back", "EINTR", 3, false, "y"},
+                    // The prompt's checks of the terminal fail: no one-key
+                    // mode, so Enter ends the wait, and echo must come back.
+                    SettingFault{"ENOTTY_before_one_key_mode", "ENOTTY", 2, true, "y\r"}),
+    [](const testing::TestParamInfo<SettingFault>& info) { return info.param.name; });
+
+// A sleep that fails at once, every time: each hold still lasts its
+// time, by a plain sleep, and the program does not spin through it.
+TEST(FailedSleep, HoldsStillLastAndDoNotSpin) {
+  NEEDS_STRACE();
+  const Outcome run =
+      run_program({}, Stream::dev_null, Stream::file, {},
+                  {strace, "-o", "/dev/null", "-e", "trace=clock_nanosleep,nanosleep", "-e",
+                   "inject=clock_nanosleep,nanosleep:error=EINVAL"});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_GE(run.elapsed, sum_of_holds());
+  EXPECT_LT(run.elapsed, sum_of_holds() + 5s);
+  EXPECT_LT(run.cpu, 1s) << "it spun through the holds";
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 352);
+}
+
+}  // namespace
