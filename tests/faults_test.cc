@@ -22,8 +22,11 @@ using namespace std::chrono_literals;
 
 const std::string strace = STRACE_PATH;
 
-// strace, where it is installed and may trace here.
+// strace, where it is installed and may trace here.  A traced program
+// built with LeakSanitizer cannot check for leaks (it fails under ptrace),
+// so it is told not to.
 bool can_trace() {
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   return !strace.empty() && std::system((strace + " -o /dev/null true 2>/dev/null").c_str()) == 0;
 }
 
