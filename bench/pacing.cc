@@ -55,9 +55,8 @@ int main(int argc, char** argv) {
   std::vector<long> startup_allocations, playing_allocations;
   for (int run = 0; run < runs; ++run) {
     allocations->store(0);
-    PtySession session(
-        program, {},
-        {"LD_PRELOAD=" + preload, std::string("SNOWMAN_ALLOCATION_COUNTER=") + counter_path});
+    PtySession session({program}, {"LD_PRELOAD=" + preload,
+                                   std::string("SNOWMAN_ALLOCATION_COUNTER=") + counter_path});
     if (!session.wait_for("\n", 10s)) return 1;
     startup_allocations.push_back(allocations->load());
     if (!session.wait_for(prompt, 20s)) return 1;
@@ -83,7 +82,7 @@ int main(int argc, char** argv) {
     session.type("x");
     session.wait_exit(5s);
 
-    PtySession sleeper("/bin/sleep", {std::to_string(holds / 1000)});
+    PtySession sleeper({"/bin/sleep", std::to_string(holds / 1000)});
     sleeper.wait_exit(20s);
     reference.push_back(ms(Clock::now() - sleeper.started()));
   }

@@ -80,4 +80,37 @@ The whole run takes a little over four seconds. Keys typed while it plays
 are not shown, and the terminal is left as it was found, however the
 program ends.")
 set(CPACK_STRIP_FILES ON)
+
+# Packages made from the same source are the same, byte for byte: every
+# time stamp in them is that of the newest changelog entry, as in Debian's
+# own package builds, unless SOURCE_DATE_EPOCH says otherwise when cpack
+# runs.  The entry's date ("Sun, 20 Dec 2026 12:00:00 +0000") in seconds
+# since 1970, by the days-from-civil count of the proleptic calendar.
+file(STRINGS ${packaging}/changelog.in trailer REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT trailer MATCHES
+   " ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ([0-9]+):([0-9]+):([0-9]+) ([-+])([0-9][0-9])([0-9][0-9])$")
+  message(FATAL_ERROR "no date in the changelog's newest entry: ${trailer}")
+endif()
+set(day ${CMAKE_MATCH_1})
+set(year ${CMAKE_MATCH_3})
+math(EXPR seconds "${CMAKE_MATCH_4} * 3600 + ${CMAKE_MATCH_5} * 60 + ${CMAKE_MATCH_6}")
+math(EXPR offset "${CMAKE_MATCH_7}(${CMAKE_MATCH_8} * 3600 + ${CMAKE_MATCH_9} * 60)")
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months "${CMAKE_MATCH_2}" month)
+math(EXPR month "${month} + 1")
+if(month LESS_EQUAL 2)
+  math(EXPR year "${year} - 1")
+  math(EXPR month "${month} + 9")
+else()
+  math(EXPR month "${month} - 3")
+endif()
+math(EXPR year_of_era "${year} % 400")
+math(EXPR days "(${year} / 400) * 146097 + ${year_of_era} * 365 + ${year_of_era} / 4 \
+                - ${year_of_era} / 100 + (153 * ${month} + 2) / 5 + ${day} - 1 - 719468")
+math(EXPR SNOWMAN_SOURCE_DATE "${days} * 86400 + ${seconds} - ${offset}")
+file(WRITE ${generated}/cpack-options.cmake
+     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+     "  set(ENV{SOURCE_DATE_EPOCH} ${SNOWMAN_SOURCE_DATE})\n"
+     "endif()\n")
+set(CPACK_PROJECT_CONFIG_FILE ${generated}/cpack-options.cmake)
 include(CPack)

@@ -31,12 +31,12 @@ bool can_trace() {
 }
 
 #define NEEDS_STRACE() \
-  if (!can_trace()) GTEST_SKIP() << "needs strace, allowed to trace"
+  if (!can_trace()) GTEST_SKIP() << "needs strace, allowed to trace, in a native build"
 
 // The program on a pseudo-terminal under strace, with one fault injected.
 std::vector<std::string> traced(const std::string& log, const std::string& trace,
                                 const std::string& inject) {
-  std::vector<std::string> args = {"-o", log, "-e", "trace=" + trace};
+  std::vector<std::string> args = {strace, "-o", log, "-e", "trace=" + trace};
   if (!inject.empty()) args.insert(args.end(), {"-e", "inject=" + inject});
   args.push_back(program_path());
   return args;
@@ -58,8 +58,8 @@ TEST_P(FailedWrite, LosesOnlyWhatCannotBeWritten) {
   NEEDS_STRACE();
   const WriteFault& c = GetParam();
   PtySession session(
-      strace, traced("/dev/null", "write",
-                     std::string("write:error=") + c.error + ":when=" + std::to_string(c.write)));
+      traced("/dev/null", "write",
+             std::string("write:error=") + c.error + ":when=" + std::to_string(c.write)));
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.read_for(300ms);
   EXPECT_TRUE(every_frame_then_the_prompt(session.output(), c.lost));
@@ -101,7 +101,7 @@ std::vector<int> setting_calls() {
   const std::string log = "/tmp/snowman-ioctl-" + std::to_string(getpid());
   std::vector<int> calls;
   {
-    PtySession session(strace, traced(log, "ioctl", ""));
+    PtySession session(traced(log, "ioctl", ""));
     if (!session.wait_for(prompt, 20s)) return calls;
     session.type("x");
     if (session.wait_exit(5s) != 0) return calls;
@@ -128,8 +128,8 @@ TEST_P(FailedSetting, TerminalAsFoundAndEachModeStillHad) {
   const std::string when =
       c.calls_before ? std::to_string(calls[c.setting - 2] + 1) + ".." + std::to_string(setting - 1)
                      : std::to_string(setting);
-  PtySession session(strace, traced("/dev/null", "ioctl",
-                                    std::string("ioctl:error=") + c.error + ":when=" + when));
+  PtySession session(
+      traced("/dev/null", "ioctl", std::string("ioctl:error=") + c.error + ":when=" + when));
   ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
   EXPECT_FALSE(session.terminal_as_found()) << "echo is on while the frames play";
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();

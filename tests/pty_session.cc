@@ -44,7 +44,7 @@ void default_signals() {
 
 }  // namespace
 
-PtySession::PtySession(const std::string& program, const std::vector<std::string>& args,
+PtySession::PtySession(const std::vector<std::string>& command,
                        const std::vector<std::string>& extra_env,
                        const std::function<void()>& before_start) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY);
@@ -63,8 +63,7 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
 
-  std::vector<std::string> argv_text = {program};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<std::string> argv_text = command;
   std::vector<char*> argv;
   for (std::string& arg : argv_text) argv.push_back(arg.data());
   argv.push_back(nullptr);

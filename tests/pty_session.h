@@ -23,11 +23,12 @@ class PtySession {
  public:
   using Clock = std::chrono::steady_clock;
 
+  // Runs `command`: the program's path, then its arguments.
   // `before_start` runs in the program's process just before the program
   // starts, with the terminal already on its standard streams.
-  PtySession(const std::string& program, const std::vector<std::string>& args = {},
-             const std::vector<std::string>& extra_env = {},
-             const std::function<void()>& before_start = {});
+  explicit PtySession(const std::vector<std::string>& command,
+                      const std::vector<std::string>& extra_env = {},
+                      const std::function<void()>& before_start = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -65,6 +66,26 @@ void attach(Stream stream, int fd, const std::string& file, int pipe_end) {
 
 std::string program_path() { return SNOWMAN_PATH; }
 
+std::vector<std::string> program_command(const std::vector<std::string>& args) {
+  // The emulator's command line, its words joined with '|'.
+  std::vector<std::string> command;
+  const std::string emulator = SNOWMAN_EMULATOR;
+  for (std::size_t start = 0; start < emulator.size();) {
+    const std::size_t end = std::min(emulator.find('|', start), emulator.size());
+    command.push_back(emulator.substr(start, end - start));
+    start = end + 1;
+  }
+  command.push_back(program_path());
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
+
+std::string command_line() {
+  std::string line;
+  for (const std::string& word : program_command()) line += (line.empty() ? "" : " ") + word;
+  return line;
+}
+
 Outcome run_program(const std::vector<std::string>& args, Stream in, Stream out,
                     std::chrono::milliseconds key_after, const std::vector<std::string>& wrapper) {
   const std::string out_file = temp_file();
@@ -78,8 +99,7 @@ Outcome run_program(const std::vector<std::string>& args, Stream in, Stream out,
   if (in == Stream::key_pipe && pipe(keys) != 0) throw std::runtime_error("pipe failed");
 
   std::vector<std::string> argv_text = wrapper;
-  argv_text.push_back(program_path());
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  for (const std::string& word : program_command(args)) argv_text.push_back(word);
   std::vector<char*> argv;
   for (std::string& arg : argv_text) argv.push_back(arg.data());
   argv.push_back(nullptr);

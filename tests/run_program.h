@@ -39,3 +39,8 @@ Outcome run_program(const std::vector<std::string>& args, Stream in, Stream out,
 
 // The program's path, as the build knows it.
 std::string program_path();
+// What runs the program with these arguments: in a cross build, the
+// emulator that runs the target's programs, then the program.
+std::vector<std::string> program_command(const std::vector<std::string>& args = {});
+// The same as one line for a shell.
+std::string command_line();

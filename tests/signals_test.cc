@@ -47,7 +47,7 @@ class EndedBySignal : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(EndedBySignal, PutsTheTerminalBackAndEndsByThatSignal) {
   const SignalCase& c = GetParam();
-  PtySession session(program_path());
+  PtySession session(program_command());
   reach(session, c.when);
   session.send(c.signal);
   ASSERT_TRUE(session.wait_exit(5s).has_value()) << "still running";
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, testing::ValuesIn(signal_cases(
 
 // Ctrl-C while the frames play interrupts the program as it always has.
 TEST(Interrupt, CtrlCDuringTheRunPutsTheTerminalBack) {
-  PtySession session(program_path());
+  PtySession session(program_command());
   reach(session, When::during_the_run);
   session.type("\x03");
   ASSERT_TRUE(session.wait_exit(5s).has_value()) << "still running";
@@ -93,7 +93,7 @@ class StopAndContinue : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(StopAndContinue, GoesOnInTheModeItWasIn) {
   const SignalCase& c = GetParam();
-  PtySession session(program_path());
+  PtySession session(program_command());
   reach(session, c.when);
   session.send(c.signal);
   if (const std::optional<bool> stopped = session.wait_stopped(5s)) {
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 // comes in meanwhile (a handled signal) must not make that write fail and
 // lose the frame.
 TEST(HeldOutput, ASignalDuringABlockedWriteLosesNoFrame) {
-  PtySession session(program_path());
+  PtySession session(program_command());
   ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
   session.type("\x13");  // Ctrl-S: the terminal stops taking output
   std::this_thread::sleep_for(300ms);
@@ -152,7 +152,7 @@ TEST(HeldOutput, ASignalDuringABlockedWriteLosesNoFrame) {
 // On a terminal left non-blocking by another program, output held back by
 // Ctrl-S makes each write fail for now: the frames wait, none is lost.
 TEST(HeldOutput, OnANonBlockingTerminalNoFrameIsLost) {
-  PtySession session(program_path(), {}, {}, [] {
+  PtySession session(program_command(), {}, [] {
     fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
   });
   ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
@@ -174,7 +174,7 @@ TEST(HeldOutput, OnANonBlockingTerminalNoFrameIsLost) {
 // until it is brought back, as any job that reads the terminal is.  Ended
 // there, it ends by the signal, leaving the terminal as it is.
 TEST(Background, PlaysWithoutTouchingTheTerminalAndWaitsAtThePrompt) {
-  PtySession session(program_path(), {}, {}, [] { tcsetpgrp(STDIN_FILENO, getppid()); });
+  PtySession session(program_command(), {}, [] { tcsetpgrp(STDIN_FILENO, getppid()); });
   ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
   EXPECT_TRUE(session.terminal_as_found()) << "changed the terminal from the background";
   ASSERT_TRUE(session.wait_for(frame_table.back().rows.back(), 20s)) << session.text();

@@ -21,7 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(Terminal, PlaysFrameByFrameThenWaitsForAKey) {
-  PtySession session(program_path());
+  PtySession session(program_command());
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.read_for(700ms);
   EXPECT_TRUE(session.running()) << "it did not wait for a key";
@@ -68,7 +68,7 @@ void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 class AnyKey : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(AnyKey, EndsThePromptCleanly) {
-  PtySession session(program_path(), {"--some", "argument"});
+  PtySession session(program_command({"--some", "argument"}));
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.type(GetParam().key);
   EXPECT_EQ(session.wait_exit(5s), 0);
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, AnyKey,
                          });
 
 TEST(Terminal, KeysTypedDuringTheAnimationDoNotSkipThePrompt) {
-  PtySession session(program_path());
+  PtySession session(program_command());
   ASSERT_TRUE(session.wait_for("\n", 10s));
   session.type("ab\n");
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
@@ -96,7 +96,7 @@ TEST(Terminal, KeysTypedDuringTheAnimationDoNotSkipThePrompt) {
 // Keys and Enters typed while the frames play, even during the last one,
 // never reach the screen: the terminal shows the frames and nothing else.
 TEST(Terminal, KeysTypedDuringTheRunAreNotShown) {
-  PtySession session(program_path());
+  PtySession session(program_command());
   ASSERT_TRUE(session.wait_for("\n", 10s));
   session.type("hello\r\r");
   // The curtain on the bottom row: the last frame is up.
@@ -116,7 +116,7 @@ TEST(Terminal, KeysTypedDuringTheRunAreNotShown) {
 // A terminal left non-blocking by an earlier program (on the open file the
 // shell shares with the program) still makes the prompt wait.
 TEST(Terminal, NonBlockingTerminalStillWaitsForAKey) {
-  PtySession session(program_path(), {}, {}, [] {
+  PtySession session(program_command(), {}, [] {
     fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
   });
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
@@ -153,7 +153,7 @@ class Screen : public testing::Test {
   }
   // Runs the program in a shell in a new pane, below some old output.
   int start(const std::string& before = "printf 'old screen content\\n'") {
-    return tmux("new-session -d -s snowman -x 80 -y 24 \"" + before + "; " + program_path() +
+    return tmux("new-session -d -s snowman -x 80 -y 24 \"" + before + "; " + command_line() +
                 "; echo \\$? > " + status_file_ + "; sleep 60\"");
   }
   // The exit status the shell saw, once the program has ended.
@@ -209,7 +209,11 @@ TEST_F(Screen, TheScrollbackKeepsWhatWasThere) {
   }
   ASSERT_NE(screen.find("Press any key"), std::string::npos) << screen;
   std::string history;
-  for (int line = 1; line <= 30; ++line) history += "history line " + std::to_string(line) + "\n";
+  for (int line = 1; line <= 30; ++line) {
+    // Piece by piece: GCC 12 warns wrongly of overlap (-Wrestrict) on
+    // "text" + string on 32-bit targets.
+    history.append("history line ").append(std::to_string(line)).append("\n");
+  }
   EXPECT_EQ(screen.substr(0, history.size()), history) << "the scrollback was lost:\n" << screen;
   tmux("send-keys -t snowman q");
   EXPECT_EQ(exit_status(), "0");

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Makes the Debian package from the build tree with cpack and checks it the
 # way Debian checks packages: its files, its control fields, lintian, and
-# the program inside it, which must play the same rows as the build's.
-#   check_deb.sh CPACK BUILD_DIR VERSION PROGRAM WORK_DIR
+# the program inside it, which must play the same rows as the build's.  A
+# package for another architecture is run through its emulator.
+#   check_deb.sh CPACK BUILD_DIR VERSION ARCHITECTURE PROGRAM WORK_DIR [EMULATOR...]
 set -u
-cpack=$1 build=$2 version=$3 program=$4 work=$5
+cpack=$1 build=$2 version=$3 arch=$4 program=$5 work=$6
+shift 6  # what is left runs the target's programs, if anything needs to
 for tool in dpkg dpkg-deb dpkg-shlibdeps lintian readelf; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: needs $tool"
@@ -20,7 +22,7 @@ rm -rf "$work"
 mkdir -p "$work"
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   fail "cpack failed: $(cat "$work/cpack.log")"
-deb=$work/snowman_${version}_$(dpkg --print-architecture).deb
+deb=$work/snowman_${version}_$arch.deb
 [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work")"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' >"$work/files"
@@ -34,27 +36,39 @@ sort "$work/files" | diff "$work/expected-files" - || fail "the package holds ot
 
 [ "$(dpkg-deb -f "$deb" Package)" = snowman ] || fail "not named snowman"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version $(dpkg-deb -f "$deb" Version)"
-dpkg-deb -f "$deb" Depends | grep -q '^libc6 (>= ' || fail "no dependencies worked out from the binary"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] ||
+  fail "architecture $(dpkg-deb -f "$deb" Architecture), not $arch"
+# Worked out from the binary: the target's own C library (multiarch
+# libc6:ARCH), and never a library of another architecture's built for
+# this one (libc6-i386 is amd64's).
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$depends" | grep -q '^libc6 (>= ' || fail "Depends: $depends, not worked out from the binary"
+if echo "$depends" | grep -Eq '(^|, )(lib32|lib64|libx32)|-(i386|amd64|x32|armhf|armel)( |,|$)'; then
+  fail "Depends: $depends, packages of another architecture"
+fi
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 3 ] || fail "no extended description"
 
-# lintian prints every tag it finds; an error fails the package.
-lintian --fail-on error "$deb" >"$work/lintian" 2>&1
-lint=$?
-grep -v 'running with root privileges' "$work/lintian"
-[ "$lint" -eq 0 ] || fail "lintian found errors"
+# lintian, with every check it has (pedantic, informational and
+# experimental ones too), finds nothing: no error, no hardening or
+# stripping left undone, no tag at all.
+lintian --pedantic -I -E "$deb" 2>&1 | grep -v 'running with root privileges' >"$work/lintian"
+[ ! -s "$work/lintian" ] || fail "lintian: $(cat "$work/lintian")"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 if readelf -S "$root/usr/bin/snowman" | grep -q '\.symtab'; then fail "the program is not stripped"; fi
+if readelf -S "$root/usr/bin/snowman" | grep -q '\.comment'; then fail "the program has a .comment"; fi
+readelf -d "$root/usr/bin/snowman" | grep -q 'BIND_NOW' || fail "the program is not linked with -z now"
+readelf -lW "$root/usr/bin/snowman" | grep -q 'GNU_RELRO' || fail "the program is not linked with -z relro"
 gzip -dc "$root/usr/share/man/man1/snowman.1.gz" | head -1 | grep -qF "\"snowman $version\"" ||
   fail "the manual page does not carry version $version"
 gzip -dc "$root/usr/share/doc/snowman/changelog.gz" | head -1 | grep -qF "snowman ($version)" ||
   fail "the changelog's newest entry is not version $version"
 
-"$program" </dev/null >"$work/expected"
-"$root/usr/bin/snowman" </dev/null >"$work/rows"
+"$@" "$program" </dev/null >"$work/expected"
+"$@" "$root/usr/bin/snowman" </dev/null >"$work/rows"
 status=$?
 [ "$status" -eq 0 ] || fail "the packaged program exited $status"
 cmp -s "$work/expected" "$work/rows" || fail "the packaged program plays other rows"
 [ "$(wc -l <"$work/rows")" -eq 352 ] || fail "$(wc -l <"$work/rows") rows, not 352"
-echo "$(basename "$deb"): $(wc -l <"$work/rows") rows as the build, lintian clean of errors"
+echo "$(basename "$deb"): $(wc -l <"$work/rows") rows as the build, no lintian tag"
