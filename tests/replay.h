@@ -17,20 +17,24 @@ inline std::vector<std::string> on_screen(const std::vector<std::string_view>& r
   return lines;
 }
 
-// What the pictures of a run look like: the frames in order, then the
-// prompt alone at the top left.
+// What the pictures of a run look like: frame 1 where the cursor was,
+// below a line of what the screen showed before, each later frame from the
+// top left, then the prompt alone at the top left.
 struct Picture {
   std::string name;
   std::vector<std::string> lines;
 };
+
+inline const std::string old_line = "old screen content";
 
 inline std::vector<Picture> pictures_of_a_run(const std::set<int>& lost_frames) {
   std::vector<Picture> pictures;
   for (int k = 1; k <= static_cast<int>(frame_table.size()); ++k) {
     if (lost_frames.count(k) != 0) continue;
     const auto& rows = frame_no(k).rows;
-    pictures.push_back({"frame " + std::to_string(k),
-                        on_screen(std::vector<std::string_view>(rows.begin(), rows.end()))});
+    std::vector<std::string_view> lines(rows.begin(), rows.end());
+    if (k == 1) lines.insert(lines.begin(), old_line);
+    pictures.push_back({"frame " + std::to_string(k), on_screen(lines)});
   }
   pictures.push_back({"the prompt", on_screen({prompt})});
   return pictures;
@@ -44,16 +48,18 @@ struct Replay {
   std::vector<std::size_t> shown_at, left_at;
 };
 
-// Replays a run from a fresh screen.  Each picture must come in turn, and
+// Replays a run on a screen that shows one old line, with the cursor on
+// the line below it.  Each picture must come in turn, and
 // at every byte on the way from one to the next the screen may show only
 // what one of the two shows at each place: nothing half-cleared, no blank
 // screen, no stray text, no lost or broken frame.  Frames listed as lost
 // are not expected.
 inline Replay replay_run(const std::string& output, const std::set<int>& lost_frames = {}) {
   const std::vector<Picture> pictures = pictures_of_a_run(lost_frames);
-  const Picture before = {"the empty screen", on_screen({})};
+  const Picture before = {"the screen before the run", on_screen({old_line})};
   Replay replay;
   Screen screen;
+  for (char c : old_line + "\r\n") screen.feed(c);
   std::size_t next = 0;
   const Picture* current = &before;
   auto fail = [&](std::size_t at, const std::string& what) {
