@@ -250,4 +250,36 @@ TEST_F(Screen, KeysTypedDuringTheRunLeaveTheLastFrameWhole) {
   EXPECT_EQ(exit_status(), "0");
 }
 
+// GNU screen keeps every screen it is told to wipe in its history, so a
+// run that wiped the screen for each frame would leave 32 old frames there,
+// pushing out the user's own lines.  Drawn in place, a run adds nothing.
+TEST(GnuScreen, KeepsNoOldFramesInItsHistory) {
+  if (std::system("command -v screen >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs GNU screen";
+  const std::string name = "snowman-test-" + std::to_string(getpid());
+  const std::string rc = "/tmp/" + name + ".screenrc", copy = "/tmp/" + name + ".history";
+  std::ofstream(rc) << "defscrollback 5000\n";
+  auto screen = [&](const std::string& command) {
+    return std::system(("TERM=xterm screen -c " + rc + " " + command + " >/dev/null 2>&1").c_str());
+  };
+  ASSERT_EQ(screen("-dmS " + name + " sh -c \"seq -f 'user line %g' 30; " + command_line() +
+                   "; sleep 30\""),
+            0);
+  // Past the last frame and at the prompt, then the whole history copied.
+  std::this_thread::sleep_for(sum_of_holds() + 2s);
+  screen("-S " + name + " -X hardcopy -h " + copy);
+  std::string history;
+  for (int i = 0; i < 50 && history.empty(); ++i) {
+    std::this_thread::sleep_for(100ms);
+    std::ifstream in(copy);
+    history.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  screen("-S " + name + " -X quit");
+  std::remove(rc.c_str());
+  std::remove(copy.c_str());
+  ASSERT_NE(history.find("user line 1\n"), std::string::npos) << history;
+  EXPECT_NE(history.find("Press any key"), std::string::npos) << "not at the prompt:\n" << history;
+  // The user's 30 lines, frame 1 below them, and the screen: not 32 frames.
+  EXPECT_LT(std::count(history.begin(), history.end(), '\n'), 30 + 12 + 24 + 2) << history;
+}
+
 }  // namespace
