@@ -5,8 +5,8 @@
 // the screen, which some terminals would show as a blink: the next frame
 // is drawn over the last one in place, from the top left, each row erasing
 // what is left of the old one to its right, and then everything below the
-// picture.  The prompt replaces the last frame the same way.  The
-// terminal's scrollback is left alone.  A file or a pipe gets the rows and
+// picture.  The prompt replaces the last frame the same way, drawn as a
+// picture of its own.  The terminal's scrollback is left alone.  A file or a pipe gets the rows and
 // nothing else.
 #include <fcntl.h>
 #include <signal.h>
@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -42,12 +43,28 @@ constexpr std::string_view erase_below = "\033[J";
 char out_text[home.size() + rows_per_frame * (max_row_length + erase_line.size() + 1) +
               erase_below.size()];
 std::size_t out_size = 0;
-static_assert(sizeof out_text >= home.size() + console::pause_prompt.size() + erase_below.size());
+static_assert(sizeof out_text >= 2 * (home.size() + console::pause_prompt.size()) +
+                                     rows_per_frame * (erase_line.size() + 1) + erase_below.size());
 
 void add(std::string_view piece) {
   const std::size_t n = std::min(piece.size(), sizeof out_text - out_size);
   std::memcpy(out_text + out_size, piece.data(), n);
   out_size += n;
+}
+
+// Adds a picture's rows, drawn over what is shown if a clear asked for it.
+// Each row erases what is left of the old one to its right, row by row:
+// urxvt shows the window blank for a moment when a large part of it is
+// erased at once, so nothing is, but the space below the picture.
+void lay_out(const std::array<std::string_view, rows_per_frame>& rows) {
+  if (replace_screen) add(home);
+  replace_screen = false;
+  for (std::string_view row : rows) {
+    add(row);
+    if (out_is_terminal) add(erase_line);
+    add("\n");
+  }
+  if (out_is_terminal) add(erase_below);
 }
 
 // Waits until fd can be read from, or written to.  select(), because it
@@ -143,14 +160,7 @@ void console::prepare() {
 
 void console::draw(const Frame& frame) {
   out_size = 0;
-  if (replace_screen) add(home);
-  for (std::string_view row : frame.rows) {
-    add(row);
-    if (out_is_terminal) add(erase_line);
-    add("\n");
-  }
-  if (out_is_terminal) add(erase_below);
-  replace_screen = false;
+  lay_out(frame.rows);
   write_all(STDOUT_FILENO, {out_text, out_size});
 }
 
@@ -204,9 +214,13 @@ void console::pause() {
   // is one, where it is simply added, and never into the redirected output.
   const int shows_prompt = out_is_terminal ? STDOUT_FILENO : open_terminal();
   out_size = 0;
-  if (replace_screen) add(home);
+  if (out_is_terminal) {
+    // A picture of its own, alone at the top left and drawn like a frame;
+    // then the cursor goes back to wait after it.
+    lay_out({pause_prompt});
+    add(home);
+  }
   add(pause_prompt);
-  if (replace_screen) add(erase_below);
   write_all(shows_prompt, {out_text, out_size});
   // A key; or, from a pipe or a file, one byte or its end.  Without
   // one-key mode (the mode could not be had), a line ends the wait.
