@@ -48,6 +48,7 @@ static_assert(sizeof out_text >= 2 * (home.size() + console::pause_prompt.size()
 
 void add(std::string_view piece) {
   const std::size_t n = std::min(piece.size(), sizeof out_text - out_size);
+  if (n == 0) return;  // an empty row may have no characters at all to copy
   std::memcpy(out_text + out_size, piece.data(), n);
   out_size += n;
 }
