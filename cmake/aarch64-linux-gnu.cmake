@@ -3,6 +3,4 @@
 set(snowman_triplet aarch64-linux-gnu)
 set(snowman_processor aarch64)
 set(snowman_deb_arch arm64)
-set(snowman_qemu_arch aarch64)
-include(${CMAKE_CURRENT_LIST_DIR}/qemu-user.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

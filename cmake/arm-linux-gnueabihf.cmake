@@ -4,6 +4,4 @@
 set(snowman_triplet arm-linux-gnueabihf)
 set(snowman_processor arm)
 set(snowman_deb_arch armhf)
-set(snowman_qemu_arch arm)
-include(${CMAKE_CURRENT_LIST_DIR}/qemu-user.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
