@@ -33,13 +33,20 @@ bool can_trace() {
 #define NEEDS_STRACE() \
   if (!can_trace()) GTEST_SKIP() << "needs strace, allowed to trace, in a native build"
 
-// The program on a pseudo-terminal under strace, with one fault injected.
-std::vector<std::string> traced(const std::string& log, const std::string& trace,
+// strace, logging the calls in `trace` and making them fail as `inject`
+// says; then the program under it.
+std::vector<std::string> tracer(const std::string& log, const std::string& trace,
                                 const std::string& inject) {
   std::vector<std::string> args = {strace, "-o", log, "-e", "trace=" + trace};
   if (!inject.empty()) args.insert(args.end(), {"-e", "inject=" + inject});
-  args.push_back(program_path());
   return args;
+}
+
+std::vector<std::string> traced(const std::string& log, const std::string& trace,
+                                const std::string& inject) {
+  std::vector<std::string> command = tracer(log, trace, inject);
+  command.push_back(program_path());
+  return command;
 }
 
 // Writes: the program writes each frame in one write, then the prompt.
@@ -154,10 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
 // time, by a plain sleep, and the program does not spin through it.
 TEST(FailedSleep, HoldsStillLastAndDoNotSpin) {
   NEEDS_STRACE();
-  const Outcome run =
-      run_program({}, Stream::dev_null, Stream::file, {},
-                  {strace, "-o", "/dev/null", "-e", "trace=clock_nanosleep,nanosleep", "-e",
-                   "inject=clock_nanosleep,nanosleep:error=EINVAL"});
+  const Outcome run = run_program(
+      {}, Stream::dev_null, Stream::file, {},
+      tracer("/dev/null", "clock_nanosleep,nanosleep", "clock_nanosleep,nanosleep:error=EINVAL"));
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_GE(run.elapsed, sum_of_holds());
   EXPECT_LT(run.elapsed, sum_of_holds() + 5s);

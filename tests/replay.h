@@ -17,16 +17,18 @@ inline std::vector<std::string> on_screen(const std::vector<std::string_view>& r
   return lines;
 }
 
-// What the pictures of a run look like: frame 1 where the cursor was,
-// below a line of what the screen showed before, each later frame from the
-// top left, then the prompt alone at the top left.
+// A picture and what to call it.
 struct Picture {
   std::string name;
   std::vector<std::string> lines;
 };
 
+// What the screen shows before the run: one line, the cursor below it.
 inline const std::string old_line = "old screen content";
 
+// The pictures of a run: frame 1 where the cursor was, below the old line,
+// each later frame from the top left, then the prompt alone at the top
+// left.
 inline std::vector<Picture> pictures_of_a_run(const std::set<int>& lost_frames) {
   std::vector<Picture> pictures;
   for (int k = 1; k <= static_cast<int>(frame_table.size()); ++k) {
@@ -48,12 +50,11 @@ struct Replay {
   std::vector<std::size_t> shown_at, left_at;
 };
 
-// Replays a run on a screen that shows one old line, with the cursor on
-// the line below it.  Each picture must come in turn, and
-// at every byte on the way from one to the next the screen may show only
-// what one of the two shows at each place: nothing half-cleared, no blank
-// screen, no stray text, no lost or broken frame.  Frames listed as lost
-// are not expected.
+// Replays a run on a screen that shows the old line.  Each picture must
+// come in turn, and at every byte on the way from one to the next the
+// screen may show only what one of the two shows at each place: nothing
+// half-cleared, no blank screen, no stray text, no lost or broken frame.
+// Frames listed as lost are not expected.
 inline Replay replay_run(const std::string& output, const std::set<int>& lost_frames = {}) {
   const std::vector<Picture> pictures = pictures_of_a_run(lost_frames);
   const Picture before = {"the screen before the run", on_screen({old_line})};

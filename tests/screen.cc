@@ -115,6 +115,16 @@ std::string what_shows(const std::vector<std::string>& lines) {
   return end == std::string::npos ? "" : text.substr(0, end + 1);
 }
 
+std::string what_shows(std::string_view text) {
+  std::vector<std::string> lines;
+  for (std::size_t end; (end = text.find('\n')) != std::string_view::npos;) {
+    lines.emplace_back(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+  lines.emplace_back(text);
+  return what_shows(lines);
+}
+
 std::string Screen::shows() const { return what_shows(lines_); }
 
 bool Screen::blank() const {

@@ -45,5 +45,7 @@ class Screen {
   std::string unknown_;
 };
 
-// What shows of some lines, as Screen::shows() puts it.
+// What shows of some lines, or of a text of lines each ending in a line
+// break, as Screen::shows() puts it.
 std::string what_shows(const std::vector<std::string>& lines);
+std::string what_shows(std::string_view text);

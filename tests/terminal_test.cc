@@ -128,7 +128,7 @@ TEST(Terminal, NonBlockingTerminalStillWaitsForAKey) {
 
 // tmux is a real terminal emulator: what its pane shows is what a person
 // sees.
-class Screen : public testing::Test {
+class Tmux : public testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs tmux";
@@ -171,19 +171,7 @@ class Screen : public testing::Test {
   std::string status_file_;
 };
 
-// What a person sees of a screen: trailing blanks and the empty lines
-// below the last one that shows anything do not show.
-std::string what_shows(const std::string& screen) {
-  std::string text;
-  for (const std::string& line : split(screen, "\n")) {
-    const std::size_t end = line.find_last_not_of(' ');
-    text += (end == std::string::npos ? "" : line.substr(0, end + 1)) + "\n";
-  }
-  const std::size_t end = text.find_last_not_of('\n');
-  return end == std::string::npos ? "" : text.substr(0, end + 1);
-}
-
-TEST_F(Screen, AtThePromptTheScreenShowsOnlyThePrompt) {
+TEST_F(Tmux, AtThePromptTheScreenShowsOnlyThePrompt) {
   ASSERT_EQ(start(), 0);
   std::string screen;
   for (int i = 0; i < 200 && screen.find("Press any key") == std::string::npos; ++i) {
@@ -200,7 +188,7 @@ TEST_F(Screen, AtThePromptTheScreenShowsOnlyThePrompt) {
 // What had scrolled off the window before the run is still there to
 // scroll back to afterwards: the run replaces what the window shows and
 // nothing more.
-TEST_F(Screen, TheScrollbackKeepsWhatWasThere) {
+TEST_F(Tmux, TheScrollbackKeepsWhatWasThere) {
   ASSERT_EQ(start("seq -f 'history line %g' 60"), 0);
   std::string screen;
   for (int i = 0; i < 200 && screen.find("Press any key") == std::string::npos; ++i) {
@@ -219,7 +207,7 @@ TEST_F(Screen, TheScrollbackKeepsWhatWasThere) {
   EXPECT_EQ(exit_status(), "0");
 }
 
-TEST_F(Screen, KeysTypedDuringTheRunLeaveTheLastFrameWhole) {
+TEST_F(Tmux, KeysTypedDuringTheRunLeaveTheLastFrameWhole) {
   const std::string last_frame = what_shows(shown(frame_table.back()));
   ASSERT_EQ(start(), 0);
   std::string screen;
