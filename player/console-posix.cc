@@ -5,9 +5,9 @@
 // the screen, which some terminals would show as a blink: the next frame
 // is drawn over the last one in place, from the top left, each row erasing
 // what is left of the old one to its right, and then everything below the
-// picture.  The prompt replaces the last frame the same way, drawn as a
-// picture of its own.  The terminal's scrollback is left alone.  A file or a pipe gets the rows and
-// nothing else.
+// picture.  The prompt replaces the last frame the same way, as a picture
+// of its own.  The terminal's scrollback is left alone.  A file or a pipe
+// gets the rows and nothing else.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/select.h>
@@ -54,9 +54,10 @@ void add(std::string_view piece) {
 }
 
 // Adds a picture's rows, drawn over what is shown if a clear asked for it.
-// Each row erases what is left of the old one to its right, row by row:
-// urxvt shows the window blank for a moment when a large part of it is
-// erased at once, so nothing is, but the space below the picture.
+// The old picture is erased row by row, each row to the right of the new
+// one's text: urxvt shows the window blank for a moment when a large part
+// of it is erased at once.  Only the space below the picture, where
+// nothing is drawn, is erased in one go.
 void lay_out(const std::array<std::string_view, rows_per_frame>& rows) {
   if (replace_screen) add(home);
   replace_screen = false;
