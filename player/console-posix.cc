@@ -6,10 +6,22 @@
 // is drawn over the last one in place, from the top left, each row erasing
 // what is left of the old one to its right, and then everything below the
 // picture.  The prompt replaces the last frame the same way, as a picture
-// of its own.  The terminal's scrollback is left alone.  A file or a pipe
-// gets the rows and nothing else.
+// of its own.
+//
+// The user's lines are kept: frame 1 is drawn where the cursor is, and the
+// first clear scrolls the lines above it into the terminal's history, so
+// that frame 1 stands at the top left before frame 2 is drawn over it.  No
+// frame ever reaches the history.  A window smaller than a frame shows its
+// top left part: rows are cut to the width and to one row less than the
+// height, so that nothing wraps and nothing scrolls.
+//
+// A file or a pipe gets the rows and nothing else, and so does a terminal
+// that says it is dumb (TERM=dumb), which cannot move its cursor.
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/select.h>
 #if __has_include(<sys/prctl.h>)
 #include <sys/prctl.h>
@@ -21,6 +33,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "player/console.h"
@@ -29,8 +42,14 @@
 namespace {
 
 bool out_is_terminal = false;
+// A terminal that takes cursor control: every one but a dumb one.
+bool draws_in_place = false;
 // Set by a clear: what is on screen is to be replaced by what comes next.
 bool replace_screen = false;
+// Until the first clear, frame 1 stands below the user's lines.
+bool below_the_users_lines = true;
+// How many rows the last picture drew.
+std::size_t rows_drawn = 0;
 
 // What an xterm-like terminal understands: cursor to the top left, erase
 // to the end of the line, erase from the cursor to the end of the screen.
@@ -38,10 +57,13 @@ constexpr std::string_view home = "\033[H";
 constexpr std::string_view erase_line = "\033[K";
 constexpr std::string_view erase_below = "\033[J";
 
+// The most line feeds the first clear can need: a window's whole height.
+constexpr std::size_t most_line_feeds = std::numeric_limits<decltype(winsize::ws_row)>::max();
+
 // The text of one write, laid out in place: nothing is allocated while the
 // frames play.
-char out_text[home.size() + rows_per_frame * (max_row_length + erase_line.size() + 1) +
-              erase_below.size()];
+char out_text[most_line_feeds + home.size() +
+              rows_per_frame * (max_row_length + erase_line.size() + 1) + erase_below.size()];
 std::size_t out_size = 0;
 static_assert(sizeof out_text >= 2 * (home.size() + console::pause_prompt.size()) +
                                      rows_per_frame * (erase_line.size() + 1) + erase_below.size());
@@ -53,20 +75,60 @@ void add(std::string_view piece) {
   out_size += n;
 }
 
+// The window's size, read afresh for each picture so that a resize shows
+// at the next one; 0 where it is not known.
+struct Window {
+  std::size_t rows = 0, columns = 0;
+};
+
+Window window() {
+  winsize size = {};
+  if (!draws_in_place || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_row, size.ws_col};
+}
+
+// A row as it fits on one line of the window.  The trailing blanks go:
+// the erase after the row stands for them.
+std::string_view fitted(std::string_view row, const Window& window) {
+  row = row.substr(0, row.find_last_not_of(' ') + 1);
+  return window.columns == 0 ? row : row.substr(0, window.columns);
+}
+
 // Adds a picture's rows, drawn over what is shown if a clear asked for it.
 // The old picture is erased row by row, each row to the right of the new
 // one's text: urxvt shows the window blank for a moment when a large part
 // of it is erased at once.  Only the space below the picture, where
 // nothing is drawn, is erased in one go.
-void lay_out(const std::array<std::string_view, rows_per_frame>& rows) {
-  if (replace_screen) add(home);
-  replace_screen = false;
-  for (std::string_view row : rows) {
-    add(row);
-    if (out_is_terminal) add(erase_line);
-    add("\n");
+void lay_out(const std::array<std::string_view, rows_per_frame>& rows, const Window& window) {
+  if (replace_screen && below_the_users_lines && window.rows > rows_drawn) {
+    // From the line below frame 1, these line feeds scroll just the lines
+    // above it into the history, whichever line it started on.
+    for (std::size_t n = window.rows - 1 - rows_drawn; n > 0; --n) add("\n");
   }
-  if (out_is_terminal) add(erase_below);
+  if (replace_screen) {
+    below_the_users_lines = false;
+    add(home);
+  }
+  replace_screen = false;
+  // The window's last line is left for the cursor: a line feed there
+  // would scroll.
+  const std::size_t most_rows = window.rows == 0 ? rows.size() : window.rows - 1;
+  rows_drawn = 0;
+  for (std::string_view row : rows) {
+    if (rows_drawn == most_rows) break;
+    if (draws_in_place) {
+      row = fitted(row, window);
+      add(row);
+      // A row that fills its line leaves the cursor on the last column
+      // (xterm), where an erase would take that character with it.
+      if (row.size() != window.columns) add(erase_line);
+    } else {
+      add(row);
+    }
+    add("\n");
+    ++rows_drawn;
+  }
+  if (draws_in_place) add(erase_below);
 }
 
 // Waits until fd can be read from, or written to.  select(), because it
@@ -119,10 +181,15 @@ void read_byte() {
   }
 }
 
-// Opens the controlling terminal for the prompt, on a descriptor above the
-// standard three so that it never stands in for a closed standard output.
+// Opens the terminal the key comes from, to show the prompt there:
+// standard input's, if it is one, else the controlling terminal.  On a
+// descriptor above the standard three, so that it never stands in for a
+// closed standard output.  -1 if there is none.
 int open_terminal() {
-  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  char name[PATH_MAX];
+  const bool keys_from_terminal =
+      isatty(STDIN_FILENO) == 1 && ttyname_r(STDIN_FILENO, name, sizeof name) == 0;
+  const int fd = open(keys_from_terminal ? name : "/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0 || fd > STDERR_FILENO) return fd;
   const int high = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
   close(fd);
@@ -156,13 +223,15 @@ void console::prepare() {
   prctl(PR_SET_TIMERSLACK, 1UL);
 #endif
   out_is_terminal = isatty(STDOUT_FILENO) == 1;
+  const char* const term = getenv("TERM");
+  draws_in_place = out_is_terminal && (term == nullptr || std::strcmp(term, "dumb") != 0);
   terminal::watch_signals();
   terminal::quiet();
 }
 
 void console::draw(const Frame& frame) {
   out_size = 0;
-  lay_out(frame.rows);
+  lay_out(frame.rows, window());
   write_all(STDOUT_FILENO, {out_text, out_size});
 }
 
@@ -202,9 +271,9 @@ void console::hold(unsigned hold_ms) {
 
 void console::clear() {
   // Nothing is written yet: the next frame, or the prompt after the last
-  // one, takes the place of what is shown.  A file or a pipe has nothing
-  // to clear.
-  replace_screen = out_is_terminal;
+  // one, takes the place of what is shown.  A file, a pipe or a dumb
+  // terminal has nothing to clear.
+  replace_screen = draws_in_place;
 }
 
 void console::pause() {
@@ -212,22 +281,28 @@ void console::pause() {
   // shows is already read the new way.
   terminal::take_keys();
   // On the terminal that shows the frames, the prompt takes the last
-  // frame's place; otherwise it goes to the controlling terminal, if there
+  // frame's place (a dumb one gets it on a line of its own, after the
+  // rows); otherwise it goes to the terminal the key comes from, if there
   // is one, where it is simply added, and never into the redirected output.
   const int shows_prompt = out_is_terminal ? STDOUT_FILENO : open_terminal();
   out_size = 0;
-  if (out_is_terminal) {
+  if (draws_in_place) {
     // A picture of its own, alone at the top left and drawn like a frame;
     // then the cursor goes back to wait after it.
-    lay_out({pause_prompt});
+    const Window now = window();
+    lay_out({pause_prompt}, now);
     add(home);
+    add(now.columns == 0 ? pause_prompt : pause_prompt.substr(0, now.columns));
+  } else {
+    add(pause_prompt);
   }
-  add(pause_prompt);
-  write_all(shows_prompt, {out_text, out_size});
+  if (shows_prompt >= 0) write_all(shows_prompt, {out_text, out_size});
   // A key; or, from a pipe or a file, one byte or its end.  Without
-  // one-key mode (the mode could not be had), a line ends the wait.
-  read_byte();
+  // one-key mode (the mode could not be had), a line ends the wait.  Keys
+  // from a terminal where the prompt cannot be shown are not waited for:
+  // nobody would know to press one.
+  if (shows_prompt >= 0 || isatty(STDIN_FILENO) != 1) read_byte();
   terminal::put_back();
-  write_all(shows_prompt, "\n");
+  if (shows_prompt >= 0) write_all(shows_prompt, "\n");
   if (shows_prompt > STDERR_FILENO) close(shows_prompt);
 }

@@ -34,8 +34,23 @@ constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIG
 
 // Only the terminal's foreground job changes its settings: the shell owns
 // them while the program runs in the background, and a background job that
-// tried would be stopped by the kernel (SIGTTOU), even on its way out.
-bool in_foreground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+// tried would be stopped by the kernel (SIGTTOU), even on its way out.  A
+// terminal that is not the program's controlling terminal has no jobs:
+// the program has it to itself.
+bool in_foreground() {
+  const pid_t group = tcgetpgrp(STDIN_FILENO);
+  return group == getpgrp() || (group < 0 && errno == ENOTTY);
+}
+
+// The signals the program handles, which block one another.
+sigset_t handled_signals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int s : ending_signals) sigaddset(&signals, s);
+  sigaddset(&signals, SIGTSTP);
+  sigaddset(&signals, SIGCONT);
+  return signals;
+}
 
 // Sets the terminal's settings, and sets them again when a signal
 // interrupts the call: a terminal left raw, or a prompt that wants Enter,
@@ -64,11 +79,8 @@ void handle(int signal_number, void (*handler)(int)) {
   // A write of a frame that a stop and continue interrupts goes on as if
   // nothing had happened, rather than failing and losing the frame.
   action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
   // One handler at a time: none of them runs in the middle of another.
-  for (int s : ending_signals) sigaddset(&action.sa_mask, s);
-  sigaddset(&action.sa_mask, SIGTSTP);
-  sigaddset(&action.sa_mask, SIGCONT);
+  action.sa_mask = handled_signals();
   sigaction(signal_number, &action, nullptr);
 }
 
@@ -176,12 +188,19 @@ void terminal::take_keys() {
   enter(one_key, TCSAFLUSH);
 }
 
-// The other way round from enter: the settings, then what is wanted.
-// Whatever failed on the way here, settings the program changed go back.
+// The other way round from enter: the settings, then what is wanted, with
+// the handlers held off in between; one that ran there would apply the
+// mode just left again.  Whatever failed on the way here, settings the
+// program changed go back.
 void terminal::put_back() {
   if (wanted == untouched) return;
+  const sigset_t held = handled_signals();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &held, &before);
   // TCSAFLUSH drops what is left of the key (the rest of an arrow key's
   // sequence), so that it does not spill into the shell afterwards.
   set(TCSAFLUSH, found);
   wanted = untouched;
+  // A signal that came meanwhile is handled now, with nothing to undo.
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }

@@ -3,12 +3,14 @@
 // setting interrupted, a sleep that cannot be had.  The program must lose
 // nothing it could keep, and leave the terminal as it found it.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/frames_testing.h"
@@ -22,29 +24,30 @@ using namespace std::chrono_literals;
 
 const std::string strace = STRACE_PATH;
 
-// strace, where it is installed and may trace here.  A traced program
-// built with LeakSanitizer cannot check for leaks (it fails under ptrace),
-// so it is told not to.
+// Whether strace is installed and may trace here.
 bool can_trace() {
-  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   return !strace.empty() && std::system((strace + " -o /dev/null true 2>/dev/null").c_str()) == 0;
 }
 
 #define NEEDS_STRACE() \
   if (!can_trace()) GTEST_SKIP() << "needs strace, allowed to trace, in a native build"
 
-// strace, logging the calls in `trace` and making them fail as `inject`
-// says; then the program under it.
-std::vector<std::string> tracer(const std::string& log, const std::string& trace,
-                                const std::string& inject) {
-  std::vector<std::string> args = {strace, "-o", log, "-e", "trace=" + trace};
+// The words of an strace command line that logs the calls in `trace` to
+// `log` and makes them fail as `inject` says, for the command that follows
+// them.  A program built with LeakSanitizer cannot check for leaks under
+// ptrace, so the traced program is told not to.
+std::vector<std::string> strace_words(const std::string& log, const std::string& trace,
+                                      const std::string& inject) {
+  std::vector<std::string> args = {strace, "-o",    log, "-E", "ASAN_OPTIONS=detect_leaks=0",
+                                   "-e",   "trace=" + trace};
   if (!inject.empty()) args.insert(args.end(), {"-e", "inject=" + inject});
   return args;
 }
 
-std::vector<std::string> traced(const std::string& log, const std::string& trace,
-                                const std::string& inject) {
-  std::vector<std::string> command = tracer(log, trace, inject);
+// The program under strace, as strace_words() says.
+std::vector<std::string> program_under_strace(const std::string& log, const std::string& trace,
+                                              const std::string& inject) {
+  std::vector<std::string> command = strace_words(log, trace, inject);
   command.push_back(program_path());
   return command;
 }
@@ -65,7 +68,7 @@ TEST_P(FailedWrite, LosesOnlyWhatCannotBeWritten) {
   NEEDS_STRACE();
   const WriteFault& c = GetParam();
   PtySession session(
-      traced("/dev/null", "write",
+      program_under_strace("/dev/null", "write",
              std::string("write:error=") + c.error + ":when=" + std::to_string(c.write)));
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.read_for(300ms);
@@ -108,7 +111,7 @@ std::vector<int> setting_calls() {
   const std::string log = "/tmp/snowman-ioctl-" + std::to_string(getpid());
   std::vector<int> calls;
   {
-    PtySession session(traced(log, "ioctl", ""));
+    PtySession session(program_under_strace(log, "ioctl", ""));
     if (!session.wait_for(prompt, 20s)) return calls;
     session.type("x");
     if (session.wait_exit(5s) != 0) return calls;
@@ -136,7 +139,7 @@ TEST_P(FailedSetting, TerminalAsFoundAndEachModeStillHad) {
       c.calls_before ? std::to_string(calls[c.setting - 2] + 1) + ".." + std::to_string(setting - 1)
                      : std::to_string(setting);
   PtySession session(
-      traced("/dev/null", "ioctl", std::string("ioctl:error=") + c.error + ":when=" + when));
+      program_under_strace("/dev/null", "ioctl", std::string("ioctl:error=") + c.error + ":when=" + when));
   ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
   EXPECT_FALSE(session.terminal_as_found()) << "echo is on while the frames play";
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
@@ -157,13 +160,72 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingFault{"ENOTTY_before_one_key_mode", "ENOTTY", 2, true, "y\r"}),
     [](const testing::TestParamInfo<SettingFault>& info) { return info.param.name; });
 
+// Signals that come while the found settings are being put back at the
+// end: the restoring call is made to take a second, and the signals come
+// during it.  However the handlers see it, the terminal is left as found.
+struct LateSignals {
+  const char* name;
+  std::vector<int> signals;
+};
+
+void PrintTo(const LateSignals& c, std::ostream* out) { *out << c.name; }
+
+class SignalAtTheEnd : public testing::TestWithParam<LateSignals> {};
+
+TEST_P(SignalAtTheEnd, LeavesTheSettingsAsFound) {
+  NEEDS_STRACE();
+  const std::vector<int> calls = setting_calls();
+  ASSERT_EQ(calls.size(), 3u) << "echo off, one-key mode and back: not what a run does";
+  // -D: strace runs apart, so that the signals go to the program itself.
+  std::vector<std::string> command = program_under_strace(
+      "/dev/null", "ioctl", "ioctl:delay_exit=1000000:when=" + std::to_string(calls[2]));
+  command.insert(command.begin() + 1, "-D");
+  PtySession session(command);
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.type("x");
+  std::this_thread::sleep_for(300ms);
+  for (int s : GetParam().signals) {
+    session.send(s);
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_EQ(session.wait_exit(10s), 0);
+  EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SignalAtTheEnd,
+                         testing::Values(LateSignals{"SIGCONT", {SIGCONT, SIGCONT, SIGCONT}},
+                                         LateSignals{"SIGTSTP_then_SIGCONT", {SIGTSTP, SIGCONT}}),
+                         [](const testing::TestParamInfo<LateSignals>& info) {
+                           return info.param.name;
+                         });
+
+// With no terminal at all (stdin a pipe, stdout a file, no controlling
+// terminal), the rows go to standard output, and nothing is written
+// anywhere else.
+TEST(NoTerminal, WritesOnlyTheRows) {
+  NEEDS_STRACE();
+  const std::string log = "/tmp/snowman-writes-" + std::to_string(getpid());
+  const Outcome run =
+      run_program({}, Stream::key_pipe, Stream::file, sum_of_holds() + 1s, strace_words(log, "write", ""));
+  EXPECT_EQ(run.exit_status, 0);
+  std::ifstream in(log);
+  int writes = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("write(", 0) != 0) continue;
+    ++writes;
+    EXPECT_EQ(line.rfind("write(1, ", 0), 0u) << line;
+  }
+  std::remove(log.c_str());
+  EXPECT_EQ(writes, 32);
+}
+
 // A sleep that fails at once, every time: each hold still lasts its
 // time, by a plain sleep, and the program does not spin through it.
 TEST(FailedSleep, HoldsStillLastAndDoNotSpin) {
   NEEDS_STRACE();
   const Outcome run = run_program(
       {}, Stream::dev_null, Stream::file, {},
-      tracer("/dev/null", "clock_nanosleep,nanosleep", "clock_nanosleep,nanosleep:error=EINVAL"));
+      strace_words("/dev/null", "clock_nanosleep,nanosleep", "clock_nanosleep,nanosleep:error=EINVAL"));
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_GE(run.elapsed, sum_of_holds());
   EXPECT_LT(run.elapsed, sum_of_holds() + 5s);

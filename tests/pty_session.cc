@@ -46,7 +46,7 @@ void default_signals() {
 
 PtySession::PtySession(const std::vector<std::string>& command,
                        const std::vector<std::string>& extra_env,
-                       const std::function<void()>& before_start) {
+                       const std::function<void()>& before_start, int rows, int columns) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
     throw std::runtime_error("no pseudo-terminal");
@@ -55,8 +55,8 @@ PtySession::PtySession(const std::vector<std::string>& command,
   slave_ = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
   if (slave_ < 0) throw std::runtime_error("cannot open " + slave_name);
   winsize size = {};
-  size.ws_row = 24;
-  size.ws_col = 80;
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
   ioctl(master_, TIOCSWINSZ, &size);
   tcgetattr(slave_, &initial_);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -67,10 +67,12 @@ PtySession::PtySession(const std::vector<std::string>& command,
   std::vector<char*> argv;
   for (std::string& arg : argv_text) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env_text = {"TERM=xterm"};
+  auto is_term = [](std::string_view e) { return e.substr(0, 5) == "TERM="; };
+  std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
-    if (std::string_view(*e).substr(0, 5) != "TERM=") env_text.emplace_back(*e);
+    if (!is_term(*e)) env_text.emplace_back(*e);
   }
+  if (std::none_of(extra_env.begin(), extra_env.end(), is_term)) env_text.emplace_back("TERM=xterm");
   env_text.insert(env_text.end(), extra_env.begin(), extra_env.end());
   std::vector<char*> envp;
   for (std::string& e : env_text) envp.push_back(e.data());
@@ -175,6 +177,13 @@ void PtySession::type(std::string_view keys) {
 
 void PtySession::send(int signal_number) {
   if (kill(program_, signal_number) != 0) throw std::runtime_error("kill failed");
+}
+
+void PtySession::resize(int rows, int columns) {
+  winsize size = {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);
 }
 
 bool PtySession::running() {

@@ -23,12 +23,14 @@ class PtySession {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Runs `command`: the program's path, then its arguments.
-  // `before_start` runs in the program's process just before the program
-  // starts, with the terminal already on its standard streams.
+  // Runs `command`: the program's path, then its arguments, with TERM=xterm
+  // unless `extra_env` says otherwise, on a terminal window of `rows` by
+  // `columns`.  `before_start` runs in the program's process just before
+  // the program starts, with the terminal already on its standard streams.
   explicit PtySession(const std::vector<std::string>& command,
                       const std::vector<std::string>& extra_env = {},
-                      const std::function<void()>& before_start = {});
+                      const std::function<void()>& before_start = {}, int rows = 24,
+                      int columns = 80);
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -43,6 +45,9 @@ class PtySession {
   void type(std::string_view keys);
   // Sends the program a signal, as kill(1) would.
   void send(int signal_number);
+  // Makes the window `rows` by `columns`, as a terminal window does when
+  // the user resizes it (the program gets SIGWINCH).
+  void resize(int rows, int columns);
 
   // The exit status once the program has ended (reading what it still
   // shows), as a shell reports it (128 + the signal for a program ended by

@@ -1,6 +1,7 @@
 // A run on a terminal replayed on a screen, picture by picture.
 #pragma once
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
@@ -9,11 +10,21 @@
 #include "tests/frames_testing.h"
 #include "tests/screen.h"
 
-// A picture as it stands on a 24 by 80 screen: its lines from the top,
-// blank below them.
-inline std::vector<std::string> on_screen(const std::vector<std::string_view>& rows) {
-  std::vector<std::string> lines(24, std::string(80, ' '));
-  for (std::size_t r = 0; r < rows.size(); ++r) lines[r].replace(0, rows[r].size(), rows[r]);
+// The terminal window a run is replayed on.
+struct Window {
+  int rows = 24, columns = 80;
+};
+
+// A picture as it stands on the window: its lines from the top, each cut
+// to the width, blank below them.  The window's last line is left for the
+// cursor, so a picture has one line fewer than the window at most.
+inline std::vector<std::string> on_screen(const std::vector<std::string_view>& rows,
+                                          const Window& window = {}) {
+  std::vector<std::string> lines(window.rows, std::string(window.columns, ' '));
+  for (std::size_t r = 0; r < rows.size() && r + 1 < lines.size(); ++r) {
+    const std::string_view row = rows[r].substr(0, window.columns);
+    lines[r].replace(0, row.size(), row);
+  }
   return lines;
 }
 
@@ -21,30 +32,56 @@ inline std::vector<std::string> on_screen(const std::vector<std::string_view>& r
 struct Picture {
   std::string name;
   std::vector<std::string> lines;
+  bool moved = false;  // a frame shown again, moved: not a picture of its own
 };
 
 // What the screen shows before the run: one line, the cursor below it.
 inline const std::string old_line = "old screen content";
 
-// The pictures of a run: frame 1 where the cursor was, below the old line,
-// each later frame from the top left, then the prompt alone at the top
-// left.
-inline std::vector<Picture> pictures_of_a_run(const std::set<int>& lost_frames) {
+// Frame 1's rows as the window shows them.
+inline std::vector<std::string_view> first_frame(const Window& window) {
+  const auto& rows = frame_no(1).rows;
+  std::vector<std::string_view> lines(rows.begin(), rows.end());
+  lines.resize(std::min<std::size_t>(lines.size(), window.rows - 1));
+  return lines;
+}
+
+// Frame 1 written below the old line, as plain text is: where the window
+// is too short for both, the old line has scrolled off the top.
+inline std::vector<std::string> first_frame_written(const Window& window) {
+  std::vector<std::string_view> lines = first_frame(window);
+  lines.insert(lines.begin(), old_line);
+  if (lines.size() + 1 > static_cast<std::size_t>(window.rows)) lines.erase(lines.begin());
+  return on_screen(lines, window);
+}
+
+// The pictures of a run: frame 1 where the cursor was, below the old line;
+// then frame 1 again at the top left, the old line scrolled into the
+// history; each later frame from the top left; then the prompt alone at
+// the top left.
+inline std::vector<Picture> pictures_of_a_run(const std::set<int>& lost_frames,
+                                              const Window& window) {
   std::vector<Picture> pictures;
   for (int k = 1; k <= static_cast<int>(frame_table.size()); ++k) {
     if (lost_frames.count(k) != 0) continue;
     const auto& rows = frame_no(k).rows;
-    std::vector<std::string_view> lines(rows.begin(), rows.end());
-    if (k == 1) lines.insert(lines.begin(), old_line);
-    pictures.push_back({"frame " + std::to_string(k), on_screen(lines)});
+    const std::vector<std::string> lines =
+        on_screen(std::vector<std::string_view>(rows.begin(), rows.end()), window);
+    if (k == 1) {
+      pictures.push_back({"frame 1", first_frame_written(window)});
+      if (pictures.back().lines == lines) continue;
+      pictures.push_back({"frame 1 at the top", lines, true});
+    } else {
+      pictures.push_back({"frame " + std::to_string(k), lines});
+    }
   }
-  pictures.push_back({"the prompt", on_screen({prompt})});
+  pictures.push_back({"the prompt", on_screen({prompt}, window)});
   return pictures;
 }
 
-// Where in the output each picture was complete on the screen, and where
-// the screen first changed from it again (the output's size if it never
-// did).
+// Where in the output each frame and the prompt was complete on the
+// screen, and where the screen first changed from it again (the output's
+// size if it never did).
 struct Replay {
   std::string problem;  // empty if the run showed what it should
   std::vector<std::size_t> shown_at, left_at;
@@ -54,15 +91,19 @@ struct Replay {
 // come in turn, and at every byte on the way from one to the next the
 // screen may show only what one of the two shows at each place: nothing
 // half-cleared, no blank screen, no stray text, no lost or broken frame.
-// Frames listed as lost are not expected.
-inline Replay replay_run(const std::string& output, const std::set<int>& lost_frames = {}) {
-  const std::vector<Picture> pictures = pictures_of_a_run(lost_frames);
-  const Picture before = {"the screen before the run", on_screen({old_line})};
+// Frame 1 is written as text is, and may scroll the old line off a short
+// window on its way.  At the end the history holds the old line and no
+// frame.  Frames listed as lost are not expected.
+inline Replay replay_run(const std::string& output, const std::set<int>& lost_frames = {},
+                         const Window& window = {}) {
+  const std::vector<Picture> pictures = pictures_of_a_run(lost_frames, window);
+  const Picture before = {"the screen before the run", on_screen({old_line}, window)};
   Replay replay;
-  Screen screen;
+  Screen screen(window.rows, window.columns);
   for (char c : old_line + "\r\n") screen.feed(c);
   std::size_t next = 0;
   const Picture* current = &before;
+  const Picture* shown = &before;  // the last picture that was not a moved one
   auto fail = [&](std::size_t at, const std::string& what) {
     replay.problem = "byte " + std::to_string(at) + " of " + std::to_string(output.size()) +
                      ", after " + current->name + ": " + what + ". The screen:\n" + screen.shows() +
@@ -75,20 +116,33 @@ inline Replay replay_run(const std::string& output, const std::set<int>& lost_fr
       return replay;
     }
     const auto& lines = screen.lines();
-    if (replay.left_at.size() < replay.shown_at.size() && lines != current->lines) {
+    if (replay.left_at.size() < replay.shown_at.size() && lines != shown->lines) {
       replay.left_at.push_back(at);
     }
     if (next < pictures.size() && lines == pictures[next].lines) {
       current = &pictures[next++];
-      replay.shown_at.push_back(at);
+      if (!current->moved) {
+        shown = current;
+        replay.shown_at.push_back(at);
+      }
       continue;
     }
     if (current != &before && screen.blank()) {
       fail(at, "the screen went blank");
       return replay;
     }
-    const std::vector<std::string>& coming =
+    std::vector<std::string> coming =
         next < pictures.size() ? pictures[next].lines : current->lines;
+    if (next == 0) {
+      // Frame 1 on its way, below the old line, moved up by what has
+      // scrolled so far.
+      std::vector<std::string_view> written = first_frame(window);
+      written.insert(written.begin(), old_line);
+      written.erase(written.begin(),
+                    written.begin() + std::min(written.size(), screen.scrollback().size()));
+      coming = on_screen(written, {window.rows + 1, window.columns});
+      coming.pop_back();
+    }
     for (std::size_t r = 0; r < lines.size(); ++r) {
       for (std::size_t c = 0; c < lines[r].size(); ++c) {
         if (lines[r][c] == current->lines[r][c] || lines[r][c] == coming[r][c]) continue;
@@ -104,6 +158,12 @@ inline Replay replay_run(const std::string& output, const std::set<int>& lost_fr
   if (next < pictures.size()) {
     replay.problem = "the output ends after " + current->name + ", before " + pictures[next].name +
                      ". The screen:\n" + screen.shows() + "\n";
+    return replay;
+  }
+  const std::vector<std::string> history = {on_screen({old_line}, {2, window.columns})[0]};
+  if (screen.scrollback() != history) {
+    replay.problem = "the history holds " + std::to_string(screen.scrollback().size()) +
+                     " lines, not the old line alone:\n" + what_shows(screen.scrollback()) + "\n";
   }
   return replay;
 }

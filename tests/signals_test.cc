@@ -25,14 +25,15 @@ enum class When { during_the_run, at_the_prompt };
 
 // Waits until the program is in the wanted part of its run, where it has
 // changed the terminal: echo off while playing, one-key mode at the prompt.
-void reach(PtySession& session, When when) {
-  if (when == When::during_the_run) {
-    ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
-  } else {
-    ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+testing::AssertionResult reach(PtySession& session, When when) {
+  const bool there = when == When::during_the_run ? session.wait_for("\n", 10s)
+                                                   : session.wait_for(prompt, 20s);
+  if (!there) return testing::AssertionFailure() << "not reached:\n" << session.text();
+  if (session.terminal_as_found()) {
+    return testing::AssertionFailure()
+           << "the terminal was not changed, so there is nothing to put back";
   }
-  ASSERT_FALSE(session.terminal_as_found())
-      << "the terminal was not changed, so there is nothing to put back";
+  return testing::AssertionSuccess();
 }
 
 struct SignalCase {
@@ -48,7 +49,7 @@ class EndedBySignal : public testing::TestWithParam<SignalCase> {};
 TEST_P(EndedBySignal, PutsTheTerminalBackAndEndsByThatSignal) {
   const SignalCase& c = GetParam();
   PtySession session(program_command());
-  reach(session, c.when);
+  ASSERT_TRUE(reach(session, c.when));
   session.send(c.signal);
   ASSERT_TRUE(session.wait_exit(5s).has_value()) << "still running";
   EXPECT_EQ(session.ended_by(), c.signal);
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, testing::ValuesIn(signal_cases(
 // Ctrl-C while the frames play interrupts the program as it always has.
 TEST(Interrupt, CtrlCDuringTheRunPutsTheTerminalBack) {
   PtySession session(program_command());
-  reach(session, When::during_the_run);
+  ASSERT_TRUE(reach(session, When::during_the_run));
   session.type("\x03");
   ASSERT_TRUE(session.wait_exit(5s).has_value()) << "still running";
   EXPECT_EQ(session.ended_by(), SIGINT);
@@ -94,7 +95,7 @@ class StopAndContinue : public testing::TestWithParam<SignalCase> {};
 TEST_P(StopAndContinue, GoesOnInTheModeItWasIn) {
   const SignalCase& c = GetParam();
   PtySession session(program_command());
-  reach(session, c.when);
+  ASSERT_TRUE(reach(session, c.when));
   session.send(c.signal);
   if (const std::optional<bool> stopped = session.wait_stopped(5s)) {
     ASSERT_TRUE(*stopped) << "it did not stop";

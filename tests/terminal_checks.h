@@ -11,11 +11,13 @@
 #include "tests/frames_testing.h"
 #include "tests/replay.h"
 
-// Frame 1 where the cursor was, each later frame drawn over the one before
-// it, then the prompt alone on the screen.
+// Frame 1 where the cursor was, then moved to the top left with the lines
+// above it scrolled into the history, each later frame drawn over the one
+// before it, then the prompt alone on the screen.
 inline testing::AssertionResult every_frame_then_the_prompt(const std::string& output,
-                                                            const std::set<int>& lost = {}) {
-  const Replay replay = replay_run(output, lost);
+                                                            const std::set<int>& lost = {},
+                                                            const Window& window = {}) {
+  const Replay replay = replay_run(output, lost, window);
   if (replay.problem.empty()) return testing::AssertionSuccess();
   return testing::AssertionFailure() << replay.problem;
 }

@@ -2,11 +2,15 @@
 // receives, the way a person at the keyboard would see it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,8 +130,90 @@ TEST(Terminal, NonBlockingTerminalStillWaitsForAKey) {
   EXPECT_EQ(session.wait_exit(5s), 0);
 }
 
+// Windows of other sizes: each picture is its top left part, as much as
+// fits with the last line left for the cursor, and no row wraps.  At 36
+// columns the widest rows fill their line and must keep their last
+// character.
+class WindowSize : public testing::TestWithParam<Window> {};
+
+
+TEST_P(WindowSize, EveryPictureIsCutToFit) {
+  const Window window = GetParam();
+  PtySession session(program_command(), {}, {}, window.rows, window.columns);
+  ASSERT_TRUE(session.wait_for(prompt.substr(0, std::min<std::size_t>(prompt.size() - 1,
+                                                                      window.columns)),
+                               20s))
+      << session.text();
+  EXPECT_TRUE(every_frame_then_the_prompt(session.output(), {}, window));
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowSize,
+                         testing::Values(Window{10, 30}, Window{12, 36}, Window{11, 36},
+                                         Window{60, 100}),
+                         [](const testing::TestParamInfo<Window>& info) {
+                           return std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
+
+// A dumb terminal cannot move its cursor: it gets the rows as a file does,
+// then the prompt once on a line of its own, and the line end after the key.
+TEST(DumbTerminal, GetsTheRowsThenThePrompt) {
+  PtySession session(program_command(), {"TERM=dumb"});
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(300ms);
+  ASSERT_TRUE(session.running()) << "it did not wait for a key";
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  std::string rows;
+  for (const Frame& frame : frame_table) rows += shown(frame);
+  EXPECT_EQ(session.output().find('\033'), std::string::npos) << "cursor control sent";
+  EXPECT_EQ(session.text(), rows + prompt + "\n");
+  EXPECT_TRUE(session.terminal_as_found());
+}
+
+// Started on a terminal that is not its controlling terminal (as with
+// `snowman </dev/pts/6 >/dev/pts/6` typed in another window): there are no
+// jobs there to wait for.  Echo is off while it plays, and it takes the
+// key without stopping itself.
+void leave_the_controlling_terminal() { ioctl(STDIN_FILENO, TIOCNOTTY); }
+
+TEST(OtherTerminal, PlaysAndTakesTheKeyWithoutStopping) {
+  PtySession session(program_command(), {}, leave_the_controlling_terminal);
+  ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(session.settings().c_lflag & ECHO, 0u) << "echo is on while the frames play";
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(300ms);
+  EXPECT_EQ(session.stopped(), false) << "it stopped itself";
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
+}
+
+// The frames go to a file and there is no controlling terminal: the prompt
+// shows on the terminal the key comes from.
+TEST(OtherTerminal, WithTheFramesInAFileThePromptIsWhereTheKeyIs) {
+  const std::string file = "/tmp/snowman-frames-" + std::to_string(getpid());
+  PtySession session(program_command(), {}, [&file] {
+    leave_the_controlling_terminal();
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+  });
+  EXPECT_TRUE(session.wait_for(prompt, 20s)) << "no prompt where the key comes from";
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  std::ifstream in(file);
+  const std::string frames((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(file.c_str());
+  EXPECT_EQ(std::count(frames.begin(), frames.end(), '\n'), 352);
+  EXPECT_TRUE(session.terminal_as_found());
+}
+
 // tmux is a real terminal emulator: what its pane shows is what a person
-// sees.
+// sees, and what has scrolled off its top is in its history.
 class Tmux : public testing::Test {
  protected:
   void SetUp() override {
@@ -143,18 +229,45 @@ class Tmux : public testing::Test {
     return std::system(
         ("tmux -L " + socket_ + " -f /dev/null " + command + " 2>/dev/null").c_str());
   }
-  std::string capture() {
-    const std::string file = "/tmp/" + socket_ + ".pane";
-    tmux("capture-pane -p -S - -t snowman > " + file);
+  std::string tmux_output(const std::string& command) {
+    const std::string file = "/tmp/" + socket_ + ".out";
+    tmux(command + " > " + file);
     std::ifstream in(file);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::remove(file.c_str());
     return text;
   }
+  // What the pane shows now.
+  std::string screen() { return tmux_output("capture-pane -p -t snowman"); }
+  // The lines that have scrolled off the pane's top, oldest first.
+  std::vector<std::string> history() {
+    const int lines = std::atoi(tmux_output("display-message -p -t snowman '#{history_size}'").c_str());
+    std::vector<std::string> history;
+    if (lines == 0) return history;
+    std::istringstream text(
+        tmux_output("capture-pane -p -t snowman -S -" + std::to_string(lines) + " -E -1"));
+    for (std::string line; std::getline(text, line);) history.push_back(line);
+    return history;
+  }
   // Runs the program in a shell in a new pane, below some old output.
-  int start(const std::string& before = "printf 'old screen content\\n'") {
-    return tmux("new-session -d -s snowman -x 80 -y 24 \"" + before + "; " + command_line() +
-                "; echo \\$? > " + status_file_ + "; sleep 60\"");
+  int start(const std::string& before = "printf 'old screen content\\n'", int columns = 80,
+            int rows = 24) {
+    return tmux("new-session -d -s snowman -x " + std::to_string(columns) + " -y " +
+                std::to_string(rows) + " \"" + before + "; " + command_line() + "; echo \\$? > " +
+                status_file_ + "; sleep 60\"");
+  }
+  void resize(int columns, int rows) {
+    tmux("resize-window -t snowman -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  }
+  // What the pane shows once `text` shows, polled every `step`.
+  std::string screen_once(const std::string& text, std::chrono::milliseconds step = 100ms,
+                          int tries = 200) {
+    std::string shows = screen();
+    for (int i = 0; i < tries && shows.find(text) == std::string::npos; ++i) {
+      std::this_thread::sleep_for(step);
+      shows = screen();
+    }
+    return shows;
   }
   // The exit status the shell saw, once the program has ended.
   std::string exit_status(std::chrono::milliseconds wait = 5s) {
@@ -173,36 +286,83 @@ class Tmux : public testing::Test {
 
 TEST_F(Tmux, AtThePromptTheScreenShowsOnlyThePrompt) {
   ASSERT_EQ(start(), 0);
-  std::string screen;
-  for (int i = 0; i < 200 && screen.find("Press any key") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(100ms);
-    screen = capture();
-  }
-  EXPECT_EQ(what_shows(screen), "Press any key to continue . . .") << screen;
-  EXPECT_EQ(screen.find("Press any key"), 0u) << "the prompt is not at the top left";
+  const std::string shows = screen_once("Press any key");
+  EXPECT_EQ(what_shows(shows), "Press any key to continue . . .") << shows;
+  EXPECT_EQ(shows.find("Press any key"), 0u) << "the prompt is not at the top left";
 
   tmux("send-keys -t snowman q");
   EXPECT_EQ(exit_status(), "0");
 }
 
-// What had scrolled off the window before the run is still there to
-// scroll back to afterwards: the run replaces what the window shows and
-// nothing more.
+// The lines the window showed before the run, and what had scrolled off
+// it before, are all in the history afterwards, once each and in order,
+// and no frame is.
 TEST_F(Tmux, TheScrollbackKeepsWhatWasThere) {
   ASSERT_EQ(start("seq -f 'history line %g' 60"), 0);
-  std::string screen;
-  for (int i = 0; i < 200 && screen.find("Press any key") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(100ms);
-    screen = capture();
+  const std::string shows = screen_once("Press any key");
+  ASSERT_NE(shows.find("Press any key"), std::string::npos) << shows;
+  std::vector<std::string> expected;
+  for (int line = 1; line <= 60; ++line) expected.push_back("history line " + std::to_string(line));
+  EXPECT_EQ(history(), expected);
+  tmux("send-keys -t snowman q");
+  EXPECT_EQ(exit_status(), "0");
+}
+
+// The top left part of each frame, as much as fits: no row wraps, and no
+// frame scrolls into the history.
+std::string cut_to(const Frame& frame, std::size_t columns, std::size_t rows) {
+  std::vector<std::string_view> lines(frame.rows.begin(), frame.rows.end());
+  return what_shows(on_screen(lines, {static_cast<int>(rows), static_cast<int>(columns)}));
+}
+
+// Every frame seen on the pane is one of the frames cut to the pane.
+testing::AssertionResult a_frame_cut_to(const std::string& shows, std::size_t columns,
+                                        std::size_t rows) {
+  for (const Frame& frame : frame_table) {
+    if (what_shows(shows) == cut_to(frame, columns, rows)) return testing::AssertionSuccess();
   }
-  ASSERT_NE(screen.find("Press any key"), std::string::npos) << screen;
-  std::string history;
-  for (int line = 1; line <= 30; ++line) {
-    // Piece by piece: GCC 12 warns wrongly of overlap (-Wrestrict) on
-    // "text" + string on 32-bit targets.
-    history.append("history line ").append(std::to_string(line)).append("\n");
+  return testing::AssertionFailure() << "not a frame cut to " << columns << "x" << rows << ":\n"
+                                     << shows;
+}
+
+TEST_F(Tmux, ASmallWindowShowsEachFrameCutToFit) {
+  ASSERT_EQ(start("printf 'old screen content\\n'", 30, 10), 0);
+  std::string shows = screen_once("*", 20ms);
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(90ms);
+    shows = screen();
+    if (shows.find("Press any key") != std::string::npos) break;
+    EXPECT_TRUE(a_frame_cut_to(shows, 30, 10));
   }
-  EXPECT_EQ(screen.substr(0, history.size()), history) << "the scrollback was lost:\n" << screen;
+  shows = screen_once("Press any key");
+  EXPECT_EQ(what_shows(shows), "Press any key to continue . .") << shows;
+  EXPECT_EQ(history(), std::vector<std::string>{"old screen content"});
+  tmux("send-keys -t snowman q");
+  EXPECT_EQ(exit_status(), "0");
+}
+
+// A window made smaller during the run, then larger again: each frame
+// drawn after a resize fits the window as it is then.
+TEST_F(Tmux, AResizeTakesEffectAtTheNextFrame) {
+  ASSERT_EQ(start(), 0);
+  std::string shows = screen_once("*", 20ms);
+  resize(30, 10);
+  std::this_thread::sleep_for(300ms);  // a frame drawn at the new size
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(a_frame_cut_to(screen(), 30, 10));
+    std::this_thread::sleep_for(90ms);
+  }
+  resize(80, 24);
+  std::this_thread::sleep_for(300ms);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(a_frame_cut_to(screen(), 80, 24));
+    std::this_thread::sleep_for(90ms);
+  }
+  shows = screen_once("Press any key");
+  EXPECT_EQ(what_shows(shows), "Press any key to continue . . .") << shows;
+  for (const std::string& line : history()) {
+    EXPECT_TRUE(line == "old screen content" || line.empty()) << "a frame in the history: " << line;
+  }
   tmux("send-keys -t snowman q");
   EXPECT_EQ(exit_status(), "0");
 }
@@ -210,28 +370,21 @@ TEST_F(Tmux, TheScrollbackKeepsWhatWasThere) {
 TEST_F(Tmux, KeysTypedDuringTheRunLeaveTheLastFrameWhole) {
   const std::string last_frame = what_shows(shown(frame_table.back()));
   ASSERT_EQ(start(), 0);
-  std::string screen;
-  for (int i = 0; i < 200 && screen.find('*') == std::string::npos; ++i) {
-    std::this_thread::sleep_for(20ms);
-    screen = capture();
-  }
+  std::string shows = screen_once("*", 20ms);
   tmux("send-keys -t snowman hello Enter");
-  for (int i = 0; i < 1000 && what_shows(screen) != last_frame; ++i) {
+  for (int i = 0; i < 1000 && what_shows(shows) != last_frame; ++i) {
     std::this_thread::sleep_for(10ms);
-    screen = capture();
+    shows = screen();
   }
-  ASSERT_EQ(what_shows(screen), last_frame) << screen;
+  ASSERT_EQ(what_shows(shows), last_frame) << shows;
   // The last frame stays up a second: time enough to type into it.
   tmux("send-keys -t snowman abc Enter Enter Enter");
   std::this_thread::sleep_for(300ms);
-  screen = capture();
-  EXPECT_EQ(what_shows(screen), last_frame) << screen;
+  shows = screen();
+  EXPECT_EQ(what_shows(shows), last_frame) << shows;
 
-  for (int i = 0; i < 50 && screen.find("Press any key") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(100ms);
-    screen = capture();
-  }
-  EXPECT_EQ(what_shows(screen), "Press any key to continue . . .") << screen;
+  shows = screen_once("Press any key", 100ms, 50);
+  EXPECT_EQ(what_shows(shows), "Press any key to continue . . .") << shows;
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(exit_status(0ms), "") << "the keys typed during the run ended the wait";
   tmux("send-keys -t snowman q");
