@@ -6,6 +6,9 @@
 #include <string_view>
 
 inline constexpr std::size_t rows_per_frame = 11;
+// A row shows at most 36 characters.  It may carry blanks after them,
+// which show as nothing, up to 40 in all: the two limits are different
+// rules, and a console as narrow as the visible part never wraps a row.
 inline constexpr std::size_t max_row_length = 40;  // with trailing blanks
 inline constexpr std::size_t max_visible_length = 36;
 

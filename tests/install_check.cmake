@@ -1,5 +1,6 @@
 # Installs into a scratch prefix and checks that the program and its manual
-# page (compressed, as Debian wants it) and the copyright land where they go.
+# page (compressed, as Debian wants it), the copyright and the changelog
+# land where they go.
 set(prefix "${BUILD_DIR}/install-check")
 file(REMOVE_RECURSE "${prefix}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
@@ -7,7 +8,8 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(file bin/snowman share/man/man1/snowman.1.gz share/doc/snowman/copyright)
+foreach(file bin/snowman share/man/man1/snowman.1.gz share/doc/snowman/copyright
+             share/doc/snowman/changelog.gz)
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "${file} was not installed")
   endif()

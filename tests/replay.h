@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@
 struct Window {
   int rows = 24, columns = 80;
 };
+
+inline void PrintTo(const Window& window, std::ostream* out) {
+  *out << window.columns << "x" << window.rows;
+}
 
 // A picture as it stands on the window: its lines from the top, each cut
 // to the width, blank below them.  The window's last line is left for the
