@@ -1,9 +1,11 @@
 # What gets installed, and the packages cpack makes of it: a Debian package
 # on Linux, a zip on Windows.  The version in each comes from project().
 
-set(SNOWMAN_SUMMARY "ASCII animation of a snowman melting in the snow")
+set(SNOWMAN_SUMMARY "ASCII animation of a man of snow melting in the snow")
+set(CPACK_PACKAGE_CONTACT "the snowman authors <maintainers@users.noreply.c-seed-48b38485.example>")
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(generated ${PROJECT_BINARY_DIR}/packaging)
+include(${PROJECT_SOURCE_DIR}/cmake/changelog.cmake)
 
 if(WIN32)
   # Windows: one folder with the program, a README and the licence, with
@@ -62,13 +64,44 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # dependencies from the binary
+  # Where python3 is missing, the directories at least are not the umask's.
   set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
       OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+  # An RPM too, for Fedora, openSUSE and RHEL, where rpmbuild is installed:
+  # snowman-1.0-1.x86_64.rpm.
+  find_program(SNOWMAN_RPMBUILD rpmbuild)
+  if(SNOWMAN_RPMBUILD)
+    list(APPEND CPACK_GENERATOR RPM)
+  endif()
+  set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+  set(CPACK_RPM_PACKAGE_RELEASE 1)
+  set(CPACK_RPM_PACKAGE_LICENSE MIT)
+  set(CPACK_RPM_PACKAGE_GROUP Amusements/Graphics)
+  if(snowman_rpm_arch)  # a cross build's, from its toolchain file
+    set(CPACK_RPM_PACKAGE_ARCHITECTURE ${snowman_rpm_arch})
+  endif()
+  set(CPACK_PACKAGE_RELOCATABLE OFF)
+  set(CPACK_RPM_CHANGELOG_FILE ${SNOWMAN_RPM_CHANGELOG})
+  # Its own files only: the manual's folders belong to the system.
+  set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
+  # The packager is the .deb's maintainer.  The build host and the build
+  # time are not the builder's, so that two builds are the same; the
+  # program is already stripped and its manual page compressed, so
+  # rpmbuild's own finishing (with the build machine's strip, even on a
+  # cross build's program) and its debug package are left out.
+  set(CPACK_RPM_SPEC_MORE_DEFINE
+      "%define packager ${CPACK_PACKAGE_CONTACT}
+%define _buildhost reproducible
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _build_id_links none
+%define debug_package %{nil}
+%define __os_install_post %{nil}")
 endif()
 
 set(CPACK_PACKAGE_NAME snowman)
 set(CPACK_PACKAGE_VENDOR "the snowman authors")
-set(CPACK_PACKAGE_CONTACT "the snowman authors <maintainers@users.noreply.c-seed-48b38485.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${SNOWMAN_SUMMARY}")
 set(CPACK_PACKAGE_DESCRIPTION
     "snowman plays one fixed animation of 32 frames of plain ASCII text in the
@@ -79,38 +112,20 @@ curtain line comes down over THE END. Then it waits for a key.
 The whole run takes a little over four seconds. Keys typed while it plays
 are not shown, and the terminal is left as it was found, however the
 program ends.")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_STRIP_FILES ON)
 
-# Packages made from the same source are the same, byte for byte: every
-# time stamp in them is that of the newest changelog entry, as in Debian's
-# own package builds, unless SOURCE_DATE_EPOCH says otherwise when cpack
-# runs.  The entry's date ("Sun, 20 Dec 2026 12:00:00 +0000") in seconds
-# since 1970, by the days-from-civil count of the proleptic calendar.
-file(STRINGS ${packaging}/changelog.in trailer REGEX "^ -- " LIMIT_COUNT 1)
-if(NOT trailer MATCHES
-   " ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ([0-9]+):([0-9]+):([0-9]+) ([-+])([0-9][0-9])([0-9][0-9])$")
-  message(FATAL_ERROR "no date in the changelog's newest entry: ${trailer}")
-endif()
-set(day ${CMAKE_MATCH_1})
-set(year ${CMAKE_MATCH_3})
-math(EXPR seconds "${CMAKE_MATCH_4} * 3600 + ${CMAKE_MATCH_5} * 60 + ${CMAKE_MATCH_6}")
-math(EXPR offset "${CMAKE_MATCH_7}(${CMAKE_MATCH_8} * 3600 + ${CMAKE_MATCH_9} * 60)")
-set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list(FIND months "${CMAKE_MATCH_2}" month)
-math(EXPR month "${month} + 1")
-if(month LESS_EQUAL 2)
-  math(EXPR year "${year} - 1")
-  math(EXPR month "${month} + 9")
-else()
-  math(EXPR month "${month} - 3")
-endif()
-math(EXPR year_of_era "${year} % 400")
-math(EXPR days "(${year} / 400) * 146097 + ${year_of_era} * 365 + ${year_of_era} / 4 \
-                - ${year_of_era} / 100 + (153 * ${month} + 2) / 5 + ${day} - 1 - 719468")
-math(EXPR SNOWMAN_SOURCE_DATE "${days} * 86400 + ${seconds} - ${offset}")
-file(WRITE ${generated}/cpack-options.cmake
-     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
-     "  set(ENV{SOURCE_DATE_EPOCH} ${SNOWMAN_SOURCE_DATE})\n"
-     "endif()\n")
+# Packages made from the same source are the same, byte for byte, whoever
+# makes them, wherever and whenever: every time stamp in them is the newest
+# changelog entry's, and cpack's scripts give every file the same mode and
+# pack every member in the same order.
+configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack-options.cmake.in ${generated}/cpack-options.cmake
+               @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${generated}/cpack-options.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-pre-build.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-post-build.cmake)
+
+# The source package: what git tracks, as one tarball.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME snowman-${PROJECT_VERSION})
 include(CPack)
