@@ -4,23 +4,19 @@
 # the program inside it, which must play the same rows as the build's.  A
 # package for another architecture is run through its emulator.
 #   check_deb.sh CPACK BUILD_DIR VERSION ARCHITECTURE PROGRAM WORK_DIR [EMULATOR...]
+#
+# It is made under umask 077, which must not show in it: directories and
+# the program are 0755, other files and the ar members 0644, all owned by
+# root, and Installed-Size is counted as dpkg counts it.
 set -u
 cpack=$1 build=$2 version=$3 arch=$4 program=$5 work=$6
 shift 6  # what is left runs the target's programs, if anything needs to
-for tool in dpkg dpkg-deb dpkg-shlibdeps lintian readelf; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: needs $tool"
-    exit 77
-  fi
-done
-fail() {
-  echo "$*"
-  exit 1
-}
+. "$(dirname "$0")/common.sh"
+needs dpkg dpkg-deb dpkg-shlibdeps lintian readelf ar
 
 rm -rf "$work"
 mkdir -p "$work"
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+(umask 077 && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work") >"$work/cpack.log" 2>&1 ||
   fail "cpack failed: $(cat "$work/cpack.log")"
 deb=$work/snowman_${version}_$arch.deb
 [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work")"
@@ -48,6 +44,18 @@ if echo "$depends" | grep -Eq '(^|, )(lib32|lib64|libx32)|-(i386|amd64|x32|armhf
 fi
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 3 ] || fail "no extended description"
 
+ar tv "$deb" | awk '$1 != "rw-r--r--" || $2 != "0/0" { print; bad = 1 } END { exit bad }' ||
+  fail "ar members not 0644 and root's"
+dpkg-deb -c "$deb" | awk -v program=./usr/bin/snowman '
+  { want = $1 ~ /^d/ ? "drwxr-xr-x" : $6 == program ? "-rwxr-xr-x" : "-rw-r--r--" }
+  $1 != want || $2 != "root/root" { print; bad = 1 }
+  END { exit bad }' || fail "files not of the usual modes, or not root's"
+# dpkg counts each file by its size in KiB, rounded up, and each
+# directory below the top as 1.
+counted=$(dpkg-deb -c "$deb" | awk '$6 != "./" { kib += $1 ~ /^d/ ? 1 : int(($3 + 1023) / 1024) } END { print kib }')
+[ "$(dpkg-deb -f "$deb" Installed-Size)" = "$counted" ] ||
+  fail "Installed-Size $(dpkg-deb -f "$deb" Installed-Size), where dpkg counts $counted"
+
 # lintian, with every check it has (pedantic, informational and
 # experimental ones too), finds nothing: no error, no hardening or
 # stripping left undone, no tag at all.
@@ -65,10 +73,5 @@ gzip -dc "$root/usr/share/man/man1/snowman.1.gz" | head -1 | grep -qF "\"snowman
 gzip -dc "$root/usr/share/doc/snowman/changelog.gz" | head -1 | grep -qF "snowman ($version)" ||
   fail "the changelog's newest entry is not version $version"
 
-"$@" "$program" </dev/null >"$work/expected"
-"$@" "$root/usr/bin/snowman" </dev/null >"$work/rows"
-status=$?
-[ "$status" -eq 0 ] || fail "the packaged program exited $status"
-cmp -s "$work/expected" "$work/rows" || fail "the packaged program plays other rows"
-[ "$(wc -l <"$work/rows")" -eq 352 ] || fail "$(wc -l <"$work/rows") rows, not 352"
+plays_as_the_build "$program" "$root/usr/bin/snowman" "$work" "$@"
 echo "$(basename "$deb"): $(wc -l <"$work/rows") rows as the build, no lintian tag"

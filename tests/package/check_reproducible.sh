@@ -1,36 +1,71 @@
 #!/bin/sh
-# Makes the packages twice from the same source, in two build trees of
-# different names, with no SOURCE_DATE_EPOCH in the environment, and checks
-# that the two come out the same, byte for byte.
-#   check_reproducible.sh CMAKE SOURCE_DIR WORK_DIR SUFFIX [CMAKE_ARGUMENTS...]
+# Makes the packages twice from the same source, in two build trees that
+# differ in every way a builder's machine can (with no SOURCE_DATE_EPOCH in
+# the environment), and checks that they come out the same, byte for byte.
+# The first tree is on the build's own disk, made under umask 022 in UTC
+# with the C locale.  The second has another name and sits on a tmpfs
+# (whose directories have other sizes) where one can be had, behind
+# disorderfs (which lists every directory in another order) where FUSE may
+# be mounted, and is made under umask 077, in the time zone furthest ahead
+# of UTC, with a UTF-8 locale.
+#   check_reproducible.sh CMAKE SOURCE_DIR WORK_DIR "SUFFIXES" [CMAKE_ARGUMENTS...]
 set -u
-cmake=$1 source=$2 work=$3 suffix=$4
+cmake=$1 source=$2 work=$3 suffixes=$4
 shift 4
-fail() {
-  echo "$*"
-  exit 1
-}
-if [ "$suffix" = .deb ] && ! command -v dpkg-shlibdeps >/dev/null 2>&1; then
-  echo "skipped: needs dpkg-shlibdeps"
-  exit 77
-fi
+. "$(dirname "$0")/common.sh"
+case " $suffixes " in *" .deb "*) needs dpkg-shlibdeps ;; esac
 
 rm -rf "$work"
 mkdir -p "$work"
-for tree in one another-tree; do
-  log=$work/$tree.log
-  { env -u SOURCE_DATE_EPOCH "$cmake" -S "$source" -B "$work/$tree" -DBUILD_TESTING=OFF "$@" &&
-    env -u SOURCE_DATE_EPOCH "$cmake" --build "$work/$tree" --parallel 4 --target package; } \
-    >"$log" 2>&1 || fail "the build in $tree failed: $(tail -20 "$log")"
-done
+build() {  # TREE UMASK TZ LOCALE [CMAKE_ARGUMENTS...]
+  tree=$1 mask=$2 zone=$3 language=$4
+  shift 4
+  log=$work/$(basename "$tree").log
+  (umask "$mask" && export TZ="$zone" LC_ALL="$language" &&
+    env -u SOURCE_DATE_EPOCH "$cmake" -S "$source" -B "$tree" -DBUILD_TESTING=OFF "$@" &&
+    env -u SOURCE_DATE_EPOCH "$cmake" --build "$tree" --parallel 4 --target package) >"$log" 2>&1 ||
+    fail "the build in $tree failed: $(tail -20 "$log")"
+}
+
+scratch=$work
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch=$(mktemp -d /dev/shm/snowman-reproducible.XXXXXX); fi
+second=$scratch
+mounted=no
+if command -v disorderfs >/dev/null 2>&1 && mkdir -p "$scratch/real" "$scratch/shuffled" &&
+  disorderfs --shuffle-dirents=yes --multi-user=no "$scratch/real" "$scratch/shuffled" >/dev/null 2>&1; then
+  second=$scratch/shuffled
+  mounted=yes
+fi
+finish() {
+  if [ "$mounted" = yes ]; then
+    # The kernel may hold the mount a moment after the last file closes.
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+      fusermount -u "$scratch/shuffled" 2>/dev/null && break
+      sleep 0.5
+    done
+    mountpoint -q "$scratch/shuffled" 2>/dev/null && fusermount -uz "$scratch/shuffled"
+  fi
+  [ "$scratch" = "$work" ] || rm -rf "$scratch"
+}
+trap finish EXIT
+
+locale=C.UTF-8
+locale -a 2>/dev/null | grep -qix 'c.utf-\?8' || locale=C
+(
+  build "$work/one" 022 UTC C "$@"
+  build "$second/another-tree" 077 Pacific/Kiritimati "$locale" "$@"
+) || exit 1
+echo "varied: build path, umask, time zone, locale$([ "$scratch" = "$work" ] || echo ", filesystem (tmpfs)")$([ "$mounted" = no ] || echo ", directory order (disorderfs)")"
 
 found=0
-for package in "$work"/one/*"$suffix"; do
-  [ -f "$package" ] || continue
-  found=1
-  name=$(basename "$package")
-  cmp "$package" "$work/another-tree/$name" || fail "$name differs between the two builds"
-  echo "$name: the same from both builds"
+for suffix in $suffixes; do
+  for package in "$work"/one/*"$suffix"; do
+    [ -f "$package" ] || continue
+    found=$((found + 1))
+    name=$(basename "$package")
+    cmp "$package" "$second/another-tree/$name" || fail "$name differs between the two builds"
+    echo "$name: the same from both builds"
+  done
 done
-[ "$found" -eq 1 ] || fail "no $suffix package was made: $(ls "$work/one")"
+[ "$found" -gt 0 ] || fail "no $suffixes package was made: $(ls "$work/one")"
 rm -rf "$work"

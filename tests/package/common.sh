@@ -1,0 +1,30 @@
+# What the package checks share.  Sourced, not run.
+
+fail() {
+  echo "$*"
+  exit 1
+}
+
+# Skips the check (exit 77) unless every tool named is installed.
+needs() {
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "skipped: needs $tool"
+      exit 77
+    fi
+  done
+}
+
+# Plays the build's program and the packaged one (through the target's
+# emulator, given after them) and checks that they show the same rows.
+#   plays_as_the_build BUILT_PROGRAM PACKAGED_PROGRAM WORK_DIR [EMULATOR...]
+plays_as_the_build() {
+  built=$1 packaged=$2 scratch=$3
+  shift 3
+  "$@" "$built" </dev/null >"$scratch/expected"
+  "$@" "$packaged" </dev/null >"$scratch/rows"
+  status=$?
+  [ "$status" -eq 0 ] || fail "the packaged program exited $status"
+  cmp -s "$scratch/expected" "$scratch/rows" || fail "the packaged program plays other rows"
+  [ "$(wc -l <"$scratch/rows")" -eq 352 ] || fail "$(wc -l <"$scratch/rows") rows, not 352"
+}

@@ -1,0 +1,48 @@
+#!/bin/sh
+# Runs Debian's reprotest on the packages, as Debian checks its own: the
+# source package is unpacked into a scratch folder, built there once, then
+# again with everything varied that reprotest can vary here (environment,
+# build path, kernel name, locale, time zone, umask, time, the number of
+# jobs and CPUs; as root also the build user and the host and domain
+# names), and the packages must come out the same, byte for byte.  The
+# order of directories is varied by check_reproducible.sh, which lets the
+# kernel take its time to release the disorderfs mount.
+#   reprotest.sh CPACK BUILD_DIR VERSION WORK_DIR "ARTIFACTS" [CMAKE_ARGUMENTS...]
+set -u
+cpack=$1 build=$2 version=$3 work=$4 artifacts=$5
+shift 5
+. "$(dirname "$0")/common.sh"
+needs reprotest faketime
+case "$artifacts" in *.deb*) needs dpkg-shlibdeps ;; esac
+
+rm -rf "$work"
+mkdir -p "$work"
+"$cpack" --config "$build/CPackSourceConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+  fail "cpack failed: $(cat "$work/cpack.log")"
+tar -xzf "$work/snowman-$version.tar.gz" -C "$work" || fail "cannot unpack the source package"
+
+vary=+all,-fileordering
+if [ "$(id -u)" -eq 0 ] && command -v sudo >/dev/null 2>&1; then
+  # reprotest runs its commands through "sudo -h localhost", which sudo
+  # now refuses for anything but listing: a stand-in drops it.
+  mkdir "$work/bin"
+  cat >"$work/bin/sudo" <<STANDIN
+#!/bin/sh
+if [ "\$1" = -h ] && [ "\$2" = localhost ]; then shift 2; fi
+exec $(command -v sudo) "\$@"
+STANDIN
+  chmod +x "$work/bin/sudo"
+  PATH=$work/bin:$PATH
+  export PATH
+  vary=$vary,user_group.available+=nobody:nogroup,domain_host.use_sudo=1
+else
+  vary=$vary,-user_group,-domain_host
+fi
+
+command="cmake -S . -B build-r -DBUILD_TESTING=OFF $* && cmake --build build-r --target package"
+(cd "$work/snowman-$version" &&
+  reprotest --min-cpus=2 --vary="$vary" "$command" "$artifacts") >"$work/reprotest.log" 2>&1 ||
+  fail "reprotest: $(grep -v '^CPack' "$work/reprotest.log" | tail -40)"
+grep -A3 '^Reproduction successful' "$work/reprotest.log"
+echo "varied: $vary"
+rm -rf "$work"
