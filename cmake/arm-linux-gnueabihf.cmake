@@ -3,5 +3,7 @@
 # qemu-user runs it.
 set(snowman_triplet arm-linux-gnueabihf)
 set(snowman_processor arm)
+set(snowman_qemu_cpu arm)
 set(snowman_deb_arch armhf)
+set(snowman_rpm_arch armv7hl)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -1,10 +1,13 @@
 # What every Linux cross build shares.  A toolchain file beside this one
 # names the target and includes this:
 #   snowman_triplet    the GNU triplet of Debian's cross compiler
-#   snowman_processor  the processor, as CMake and qemu-user name it
+#   snowman_processor  the processor, as CMake names it
+#   snowman_qemu_cpu   the processor as qemu-user names it (qemu-<cpu>),
+#                      where the target's programs run under qemu-user
 #   snowman_deb_arch   the Debian architecture the package is for
-#   snowman_emulator   how the build machine runs the target's programs,
-#                      if not with qemu-user
+#   snowman_rpm_arch   the RPM architecture the package is for
+#   snowman_emulator   what runs the target's programs on the build
+#                      machine, where that is not qemu-user
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${snowman_processor})
 set(CMAKE_CXX_COMPILER ${snowman_triplet}-g++)
@@ -21,10 +24,11 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${snowman_deb_arch})
 # multiarch libc6 is installed (which the package's dependencies are worked
 # out from): the cross loader would then find that libc through the build
 # machine's loader cache, and the mismatched pair crashes.  LD_LIBRARY_PATH
-# keeps the loader and its libc together.  Without qemu-user, the program
-# and its package still build.
-if(NOT snowman_emulator)
-  find_program(snowman_qemu qemu-${snowman_processor})
+# keeps the loader and its libc together.  qemu-user-static's
+# qemu-<cpu>-static does as well (setups made for containers often have
+# only that).  Without either, the program and its package still build.
+if(NOT snowman_emulator AND snowman_qemu_cpu)
+  find_program(snowman_qemu NAMES qemu-${snowman_qemu_cpu} qemu-${snowman_qemu_cpu}-static)
   if(snowman_qemu)
     set(snowman_emulator ${snowman_qemu} -L /usr/${snowman_triplet} -E
                          LD_LIBRARY_PATH=/usr/${snowman_triplet}/lib)

@@ -25,6 +25,12 @@ if(WIN32)
   configure_file(${packaging}/snowman.rc.in ${generated}/snowman.rc @ONLY)
   target_sources(snowman PRIVATE ${generated}/snowman.rc)
 
+  # The program is linked with no time stamp, but MinGW's strip gives it
+  # one, from SOURCE_DATE_EPOCH or else from the clock: every install,
+  # cpack's or `cmake --install --strip`, gives the changelog's date.
+  install(CODE "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} ${SNOWMAN_SOURCE_DATE})
+endif()")
   install(TARGETS snowman RUNTIME DESTINATION .)
   install(FILES ${generated}/README.txt ${generated}/LICENSE.txt DESTINATION .)
 

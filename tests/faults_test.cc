@@ -38,8 +38,8 @@ bool can_trace() {
 // ptrace, so the traced program is told not to.
 std::vector<std::string> strace_words(const std::string& log, const std::string& trace,
                                       const std::string& inject) {
-  std::vector<std::string> args = {strace, "-o",    log, "-E", "ASAN_OPTIONS=detect_leaks=0",
-                                   "-e",   "trace=" + trace};
+  std::vector<std::string> args = {
+      strace, "-o", log, "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=" + trace};
   if (!inject.empty()) args.insert(args.end(), {"-e", "inject=" + inject});
   return args;
 }
@@ -67,9 +67,9 @@ class FailedWrite : public testing::TestWithParam<WriteFault> {};
 TEST_P(FailedWrite, LosesOnlyWhatCannotBeWritten) {
   NEEDS_STRACE();
   const WriteFault& c = GetParam();
-  PtySession session(
-      program_under_strace("/dev/null", "write",
-             std::string("write:error=") + c.error + ":when=" + std::to_string(c.write)));
+  PtySession session(program_under_strace(
+      "/dev/null", "write",
+      std::string("write:error=") + c.error + ":when=" + std::to_string(c.write)));
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.read_for(300ms);
   EXPECT_TRUE(every_frame_then_the_prompt(session.output(), c.lost));
@@ -138,8 +138,8 @@ TEST_P(FailedSetting, TerminalAsFoundAndEachModeStillHad) {
   const std::string when =
       c.calls_before ? std::to_string(calls[c.setting - 2] + 1) + ".." + std::to_string(setting - 1)
                      : std::to_string(setting);
-  PtySession session(
-      program_under_strace("/dev/null", "ioctl", std::string("ioctl:error=") + c.error + ":when=" + when));
+  PtySession session(program_under_strace("/dev/null", "ioctl",
+                                          std::string("ioctl:error=") + c.error + ":when=" + when));
   ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
   EXPECT_FALSE(session.terminal_as_found()) << "echo is on while the frames play";
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
@@ -205,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, SignalAtTheEnd,
 TEST(NoTerminal, WritesOnlyTheRows) {
   NEEDS_STRACE();
   const std::string log = "/tmp/snowman-writes-" + std::to_string(getpid());
-  const Outcome run =
-      run_program({}, Stream::key_pipe, Stream::file, sum_of_holds() + 1s, strace_words(log, "write", ""));
+  const Outcome run = run_program({}, Stream::key_pipe, Stream::file, sum_of_holds() + 1s,
+                                  strace_words(log, "write", ""));
   EXPECT_EQ(run.exit_status, 0);
   std::ifstream in(log);
   int writes = 0;
@@ -223,9 +223,9 @@ TEST(NoTerminal, WritesOnlyTheRows) {
 // time, by a plain sleep, and the program does not spin through it.
 TEST(FailedSleep, HoldsStillLastAndDoNotSpin) {
   NEEDS_STRACE();
-  const Outcome run = run_program(
-      {}, Stream::dev_null, Stream::file, {},
-      strace_words("/dev/null", "clock_nanosleep,nanosleep", "clock_nanosleep,nanosleep:error=EINVAL"));
+  const Outcome run = run_program({}, Stream::dev_null, Stream::file, {},
+                                  strace_words("/dev/null", "clock_nanosleep,nanosleep",
+                                               "clock_nanosleep,nanosleep:error=EINVAL"));
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_GE(run.elapsed, sum_of_holds());
   EXPECT_LT(run.elapsed, sum_of_holds() + 5s);

@@ -72,7 +72,8 @@ PtySession::PtySession(const std::vector<std::string>& command,
   for (char** e = environ; *e != nullptr; ++e) {
     if (!is_term(*e)) env_text.emplace_back(*e);
   }
-  if (std::none_of(extra_env.begin(), extra_env.end(), is_term)) env_text.emplace_back("TERM=xterm");
+  if (std::none_of(extra_env.begin(), extra_env.end(), is_term))
+    env_text.emplace_back("TERM=xterm");
   env_text.insert(env_text.end(), extra_env.begin(), extra_env.end());
   std::vector<char*> envp;
   for (std::string& e : env_text) envp.push_back(e.data());

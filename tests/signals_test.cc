@@ -26,8 +26,8 @@ enum class When { during_the_run, at_the_prompt };
 // Waits until the program is in the wanted part of its run, where it has
 // changed the terminal: echo off while playing, one-key mode at the prompt.
 testing::AssertionResult reach(PtySession& session, When when) {
-  const bool there = when == When::during_the_run ? session.wait_for("\n", 10s)
-                                                   : session.wait_for(prompt, 20s);
+  const bool there =
+      when == When::during_the_run ? session.wait_for("\n", 10s) : session.wait_for(prompt, 20s);
   if (!there) return testing::AssertionFailure() << "not reached:\n" << session.text();
   if (session.terminal_as_found()) {
     return testing::AssertionFailure()

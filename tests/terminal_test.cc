@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -136,13 +135,11 @@ TEST(Terminal, NonBlockingTerminalStillWaitsForAKey) {
 // character.
 class WindowSize : public testing::TestWithParam<Window> {};
 
-
 TEST_P(WindowSize, EveryPictureIsCutToFit) {
   const Window window = GetParam();
   PtySession session(program_command(), {}, {}, window.rows, window.columns);
-  ASSERT_TRUE(session.wait_for(prompt.substr(0, std::min<std::size_t>(prompt.size() - 1,
-                                                                      window.columns)),
-                               20s))
+  ASSERT_TRUE(session.wait_for(
+      prompt.substr(0, std::min<std::size_t>(prompt.size() - 1, window.columns)), 20s))
       << session.text();
   EXPECT_TRUE(every_frame_then_the_prompt(session.output(), {}, window));
   session.type("x");
@@ -241,7 +238,8 @@ class Tmux : public testing::Test {
   std::string screen() { return tmux_output("capture-pane -p -t snowman"); }
   // The lines that have scrolled off the pane's top, oldest first.
   std::vector<std::string> history() {
-    const int lines = std::atoi(tmux_output("display-message -p -t snowman '#{history_size}'").c_str());
+    const int lines =
+        std::atoi(tmux_output("display-message -p -t snowman '#{history_size}'").c_str());
     std::vector<std::string> history;
     if (lines == 0) return history;
     std::istringstream text(
