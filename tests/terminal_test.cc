@@ -300,7 +300,12 @@ TEST_F(Tmux, TheScrollbackKeepsWhatWasThere) {
   const std::string shows = screen_once("Press any key");
   ASSERT_NE(shows.find("Press any key"), std::string::npos) << shows;
   std::vector<std::string> expected;
-  for (int line = 1; line <= 60; ++line) expected.push_back("history line " + std::to_string(line));
+  for (int line = 1; line <= 60; ++line) {
+    // Piece by piece: GCC 12 warns wrongly of overlap (-Wrestrict) on
+    // "text" + string on 32-bit targets.
+    expected.emplace_back("history line ");
+    expected.back().append(std::to_string(line));
+  }
   EXPECT_EQ(history(), expected);
   tmux("send-keys -t snowman q");
   EXPECT_EQ(exit_status(), "0");
