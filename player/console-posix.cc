@@ -100,16 +100,16 @@ std::string_view fitted(std::string_view row, const Window& window) {
 // of it is erased at once.  Only the space below the picture, where
 // nothing is drawn, is erased in one go.
 void lay_out(const std::array<std::string_view, rows_per_frame>& rows, const Window& window) {
-  if (replace_screen && below_the_users_lines && window.rows > rows_drawn) {
-    // From the line below frame 1, these line feeds scroll just the lines
-    // above it into the history, whichever line it started on.
-    for (std::size_t n = window.rows - 1 - rows_drawn; n > 0; --n) add("\n");
-  }
   if (replace_screen) {
+    if (below_the_users_lines && window.rows > rows_drawn) {
+      // From the line below frame 1, these line feeds scroll just the
+      // lines above it into the history, whichever line it started on.
+      for (std::size_t n = window.rows - 1 - rows_drawn; n > 0; --n) add("\n");
+    }
     below_the_users_lines = false;
     add(home);
+    replace_screen = false;
   }
-  replace_screen = false;
   // The window's last line is left for the cursor: a line feed there
   // would scroll.
   const std::size_t most_rows = window.rows == 0 ? rows.size() : window.rows - 1;

@@ -45,9 +45,6 @@ class PtySession {
   void type(std::string_view keys);
   // Sends the program a signal, as kill(1) would.
   void send(int signal_number);
-  // Makes the window `rows` by `columns`, as a terminal window does when
-  // the user resizes it (the program gets SIGWINCH).
-  void resize(int rows, int columns);
 
   // The exit status once the program has ended (reading what it still
   // shows), as a shell reports it (128 + the signal for a program ended by

@@ -51,13 +51,16 @@ inline std::vector<std::string_view> first_frame(const Window& window) {
   return lines;
 }
 
-// Frame 1 written below the old line, as plain text is: where the window
-// is too short for both, the old line has scrolled off the top.
-inline std::vector<std::string> first_frame_written(const Window& window) {
+// Frame 1 written below the old line, as plain text is, once `scrolled`
+// lines have gone off the top of the window.  Until a line feed scrolls
+// it, text may stand on the window's last line too.
+inline std::vector<std::string> first_frame_written(const Window& window, std::size_t scrolled) {
   std::vector<std::string_view> lines = first_frame(window);
   lines.insert(lines.begin(), old_line);
-  if (lines.size() + 1 > static_cast<std::size_t>(window.rows)) lines.erase(lines.begin());
-  return on_screen(lines, window);
+  lines.erase(lines.begin(), lines.begin() + std::min(scrolled, lines.size()));
+  std::vector<std::string> screen = on_screen(lines, {window.rows + 1, window.columns});
+  screen.pop_back();
+  return screen;
 }
 
 // The pictures of a run: frame 1 where the cursor was, below the old line;
@@ -73,7 +76,10 @@ inline std::vector<Picture> pictures_of_a_run(const std::set<int>& lost_frames,
     const std::vector<std::string> lines =
         on_screen(std::vector<std::string_view>(rows.begin(), rows.end()), window);
     if (k == 1) {
-      pictures.push_back({"frame 1", first_frame_written(window)});
+      // Where the window is too short for the old line, frame 1 and the
+      // cursor's line, the old line has scrolled off.
+      const bool scrolled = first_frame(window).size() + 2 > static_cast<std::size_t>(window.rows);
+      pictures.push_back({"frame 1", first_frame_written(window, scrolled ? 1 : 0)});
       if (pictures.back().lines == lines) continue;
       pictures.push_back({"frame 1 at the top", lines, true});
     } else {
@@ -136,18 +142,11 @@ inline Replay replay_run(const std::string& output, const std::set<int>& lost_fr
       fail(at, "the screen went blank");
       return replay;
     }
-    std::vector<std::string> coming =
-        next < pictures.size() ? pictures[next].lines : current->lines;
-    if (next == 0) {
-      // Frame 1 on its way, below the old line, moved up by what has
-      // scrolled so far.
-      std::vector<std::string_view> written = first_frame(window);
-      written.insert(written.begin(), old_line);
-      written.erase(written.begin(),
-                    written.begin() + std::min(written.size(), screen.scrollback().size()));
-      coming = on_screen(written, {window.rows + 1, window.columns});
-      coming.pop_back();
-    }
+    // Frame 1 on its way is moved up by what has scrolled so far.
+    const std::vector<std::string> coming =
+        next == 0                ? first_frame_written(window, screen.scrollback().size())
+        : next < pictures.size() ? pictures[next].lines
+                                 : current->lines;
     for (std::size_t r = 0; r < lines.size(); ++r) {
       for (std::size_t c = 0; c < lines[r].size(); ++c) {
         if (lines[r][c] == current->lines[r][c] || lines[r][c] == coming[r][c]) continue;
@@ -165,8 +164,9 @@ inline Replay replay_run(const std::string& output, const std::set<int>& lost_fr
                      ". The screen:\n" + screen.shows() + "\n";
     return replay;
   }
-  const std::vector<std::string> history = {on_screen({old_line}, {2, window.columns})[0]};
-  if (screen.scrollback() != history) {
+  std::string history = old_line;
+  history.resize(window.columns, ' ');  // as wide as a line of the screen
+  if (screen.scrollback() != std::vector<std::string>{history}) {
     replay.problem = "the history holds " + std::to_string(screen.scrollback().size()) +
                      " lines, not the old line alone:\n" + what_shows(screen.scrollback()) + "\n";
   }

@@ -311,21 +311,19 @@ TEST_F(Tmux, TheScrollbackKeepsWhatWasThere) {
   EXPECT_EQ(exit_status(), "0");
 }
 
-// The top left part of each frame, as much as fits: no row wraps, and no
-// frame scrolls into the history.
-std::string cut_to(const Frame& frame, std::size_t columns, std::size_t rows) {
-  std::vector<std::string_view> lines(frame.rows.begin(), frame.rows.end());
-  return what_shows(on_screen(lines, {static_cast<int>(rows), static_cast<int>(columns)}));
-}
-
-// Every frame seen on the pane is one of the frames cut to the pane.
-testing::AssertionResult a_frame_cut_to(const std::string& shows, std::size_t columns,
-                                        std::size_t rows) {
+// Every frame seen on the pane is one of the frames cut to the pane: its
+// top left part, as much as fits, so that no row wraps and no frame
+// scrolls into the history.
+testing::AssertionResult a_frame_cut_to(const std::string& shows, const Window& window) {
   for (const Frame& frame : frame_table) {
-    if (what_shows(shows) == cut_to(frame, columns, rows)) return testing::AssertionSuccess();
+    const std::vector<std::string_view> rows(frame.rows.begin(), frame.rows.end());
+    if (what_shows(shows) == what_shows(on_screen(rows, window))) {
+      return testing::AssertionSuccess();
+    }
   }
-  return testing::AssertionFailure() << "not a frame cut to " << columns << "x" << rows << ":\n"
-                                     << shows;
+  return testing::AssertionFailure()
+         << "not a frame cut to " << window.columns << "x" << window.rows << ":\n"
+         << shows;
 }
 
 TEST_F(Tmux, ASmallWindowShowsEachFrameCutToFit) {
@@ -335,7 +333,7 @@ TEST_F(Tmux, ASmallWindowShowsEachFrameCutToFit) {
     std::this_thread::sleep_for(90ms);
     shows = screen();
     if (shows.find("Press any key") != std::string::npos) break;
-    EXPECT_TRUE(a_frame_cut_to(shows, 30, 10));
+    EXPECT_TRUE(a_frame_cut_to(shows, {10, 30}));
   }
   shows = screen_once("Press any key");
   EXPECT_EQ(what_shows(shows), "Press any key to continue . .") << shows;
@@ -352,13 +350,13 @@ TEST_F(Tmux, AResizeTakesEffectAtTheNextFrame) {
   resize(30, 10);
   std::this_thread::sleep_for(300ms);  // a frame drawn at the new size
   for (int i = 0; i < 5; ++i) {
-    EXPECT_TRUE(a_frame_cut_to(screen(), 30, 10));
+    EXPECT_TRUE(a_frame_cut_to(screen(), {10, 30}));
     std::this_thread::sleep_for(90ms);
   }
   resize(80, 24);
   std::this_thread::sleep_for(300ms);
   for (int i = 0; i < 5; ++i) {
-    EXPECT_TRUE(a_frame_cut_to(screen(), 80, 24));
+    EXPECT_TRUE(a_frame_cut_to(screen(), {24, 80}));
     std::this_thread::sleep_for(90ms);
   }
   shows = screen_once("Press any key");
