@@ -3,7 +3,8 @@
 #
 # A .deb is packed again by dpkg-deb, as Debian packs its own: members of
 # mode 0644, files owned by root, and Installed-Size counted as dpkg counts
-# it (each file's size in KiB, rounded up, and 1 for each directory),
+# it (each file's size in KiB, rounded up, and 1 for each directory or
+# link),
 # rather than from the staging folder, whose directories' sizes depend on
 # its filesystem.  A zip or a tarball is rewritten in name order, with the
 # changelog's time in UTC and no builder's ids.
@@ -18,6 +19,12 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     file(REMOVE_RECURSE "${tree}")
     execute_process(COMMAND "${snowman_dpkg_deb}" --raw-extract "${package}" "${tree}"
                     COMMAND_ERROR_IS_FATAL ANY)
+    # The control files CPack wrote carry the builder's umask, which
+    # dpkg-deb refuses; the files, once extracted by someone other than
+    # root, do too.
+    file(CHMOD_RECURSE "${tree}/DEBIAN" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+         DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                               WORLD_READ WORLD_EXECUTE)
     if(snowman_python3)
       execute_process(COMMAND "${snowman_python3}" "${normalize}" --staged "${tree}" "${epoch}"
                       COMMAND_ERROR_IS_FATAL ANY)

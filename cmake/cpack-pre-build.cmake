@@ -1,5 +1,7 @@
 # Run by cpack once the files are staged, before it packs them: the same
-# modes and times whatever the builder's umask and clock.
+# modes and times whatever the builder's umask and clock.  The RPM packs
+# the staged files as they are; the .deb, the zip and the tarball are
+# made the same again afterwards (cpack-post-build.cmake).
 find_program(snowman_python3 python3)
 if(snowman_python3)
   execute_process(COMMAND "${snowman_python3}" "${CMAKE_CURRENT_LIST_DIR}/normalize_archive.py"

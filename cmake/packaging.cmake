@@ -1,5 +1,6 @@
 # What gets installed, and the packages cpack makes of it: a Debian package
-# on Linux, a zip on Windows.  The version in each comes from project().
+# (and an RPM where rpmbuild is) on Linux, a zip on Windows, and the source
+# tarball.  The version in each comes from project().
 
 set(SNOWMAN_SUMMARY "ASCII animation of a man of snow melting in the snow")
 set(CPACK_PACKAGE_CONTACT "the snowman authors <maintainers@users.noreply.c-seed-48b38485.example>")
