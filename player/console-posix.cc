@@ -15,6 +15,13 @@
 // top left part: rows are cut to the width and to one row less than the
 // height, so that nothing wraps and nothing scrolls.
 //
+// A terminal that reports no size (a serial console, a pseudo-terminal
+// nobody sized) cannot be scrolled that way, since its height is not
+// known: there each picture is drawn over the last one where frame 1 was
+// drawn, below the user's lines, by moving the cursor up by the rows last
+// drawn.  A move up is relative, so it holds even where writing frame 1
+// scrolled the window.
+//
 // A file or a pipe gets the rows and nothing else, and so does a terminal
 // that says it is dumb (TERM=dumb), which cannot move its cursor.
 #include <fcntl.h>
@@ -52,21 +59,29 @@ bool below_the_users_lines = true;
 std::size_t rows_drawn = 0;
 
 // What an xterm-like terminal understands: cursor to the top left, erase
-// to the end of the line, erase from the cursor to the end of the screen.
+// to the end of the line, erase from the cursor to the end of the screen,
+// and (with a count of lines between them) cursor up.
 constexpr std::string_view home = "\033[H";
 constexpr std::string_view erase_line = "\033[K";
 constexpr std::string_view erase_below = "\033[J";
+constexpr std::string_view cursor_up_start = "\033[", cursor_up_end = "A";
+// A carriage return, then up by at most a frame's rows (two digits).
+constexpr std::size_t most_back_up = 1 + cursor_up_start.size() + 2 + cursor_up_end.size();
+static_assert(rows_per_frame < 100);
 
 // The most line feeds the first clear can need: a window's whole height.
 constexpr std::size_t most_line_feeds = std::numeric_limits<decltype(winsize::ws_row)>::max();
 
 // The text of one write, laid out in place: nothing is allocated while the
 // frames play.
-char out_text[most_line_feeds + home.size() +
+// The way back to a picture's top left is either the first clear's line
+// feeds and home, or the move up; the prompt goes back twice.
+char out_text[std::max(most_line_feeds + home.size(), most_back_up) +
               rows_per_frame * (max_row_length + erase_line.size() + 1) + erase_below.size()];
 std::size_t out_size = 0;
-static_assert(sizeof out_text >= 2 * (home.size() + console::pause_prompt.size()) +
-                                     rows_per_frame * (erase_line.size() + 1) + erase_below.size());
+static_assert(sizeof out_text >= 2 * (std::max(home.size(), most_back_up) +
+                                      console::pause_prompt.size() + erase_line.size() + 1) +
+                                     erase_below.size());
 
 void add(std::string_view piece) {
   const std::size_t n = std::min(piece.size(), sizeof out_text - out_size);
@@ -75,15 +90,30 @@ void add(std::string_view piece) {
   out_size += n;
 }
 
+// Back to the start of the last picture: to the start of the line, then
+// up by the rows it drew.
+void add_back_up() {
+  add("\r");
+  if (rows_drawn == 0) return;
+  const char digits[] = {static_cast<char>('0' + rows_drawn / 10),
+                         static_cast<char>('0' + rows_drawn % 10)};
+  add(cursor_up_start);
+  add(rows_drawn < 10 ? std::string_view(digits + 1, 1) : std::string_view(digits, 2));
+  add(cursor_up_end);
+}
+
 // The window's size, read afresh for each picture so that a resize shows
-// at the next one; 0 where it is not known.
+// at the next one; 0 by 0 where it is not known.
 struct Window {
   std::size_t rows = 0, columns = 0;
+  bool known() const { return rows != 0; }
 };
 
 Window window() {
   winsize size = {};
   if (!draws_in_place || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+  // A terminal that says 0 rows or 0 columns does not know its size.
+  if (size.ws_row == 0 || size.ws_col == 0) return {};
   return {size.ws_row, size.ws_col};
 }
 
@@ -91,7 +121,7 @@ Window window() {
 // the erase after the row stands for them.
 std::string_view fitted(std::string_view row, const Window& window) {
   row = row.substr(0, row.find_last_not_of(' ') + 1);
-  return window.columns == 0 ? row : row.substr(0, window.columns);
+  return window.known() ? row.substr(0, window.columns) : row;
 }
 
 // Adds a picture's rows, drawn over what is shown if a clear asked for it.
@@ -100,19 +130,25 @@ std::string_view fitted(std::string_view row, const Window& window) {
 // of it is erased at once.  Only the space below the picture, where
 // nothing is drawn, is erased in one go.
 void lay_out(const std::array<std::string_view, rows_per_frame>& rows, const Window& window) {
-  if (replace_screen) {
+  if (replace_screen && !window.known()) {
+    // The window's height is not known, so the lines above the picture
+    // cannot be scrolled away: the picture is drawn where the last one
+    // was.  The user's lines stay above it until a known size moves it.
+    add_back_up();
+  } else if (replace_screen) {
     if (below_the_users_lines && window.rows > rows_drawn) {
-      // From the line below frame 1, these line feeds scroll just the
-      // lines above it into the history, whichever line it started on.
+      // From the line below the last picture, these line feeds scroll
+      // just the lines above it into the history, whichever line it
+      // started on.
       for (std::size_t n = window.rows - 1 - rows_drawn; n > 0; --n) add("\n");
     }
     below_the_users_lines = false;
     add(home);
-    replace_screen = false;
   }
+  replace_screen = false;
   // The window's last line is left for the cursor: a line feed there
   // would scroll.
-  const std::size_t most_rows = window.rows == 0 ? rows.size() : window.rows - 1;
+  const std::size_t most_rows = window.known() ? window.rows - 1 : rows.size();
   rows_drawn = 0;
   for (std::string_view row : rows) {
     if (rows_drawn == most_rows) break;
@@ -120,8 +156,9 @@ void lay_out(const std::array<std::string_view, rows_per_frame>& rows, const Win
       row = fitted(row, window);
       add(row);
       // A row that fills its line leaves the cursor on the last column
-      // (xterm), where an erase would take that character with it.
-      if (row.size() != window.columns) add(erase_line);
+      // (xterm), where an erase would take that character with it.  Any
+      // other row, an empty one too, erases what the last picture left.
+      if (!window.known() || row.size() < window.columns) add(erase_line);
     } else {
       add(row);
     }
@@ -291,8 +328,13 @@ void console::pause() {
     // then the cursor goes back to wait after it.
     const Window now = window();
     lay_out({pause_prompt}, now);
-    add(home);
-    add(now.columns == 0 ? pause_prompt : pause_prompt.substr(0, now.columns));
+    if (now.known()) {
+      add(home);
+      add(pause_prompt.substr(0, now.columns));
+    } else {
+      add_back_up();
+      add(pause_prompt);
+    }
   } else {
     add(pause_prompt);
   }

@@ -149,15 +149,22 @@ bool PtySession::read_some(std::chrono::milliseconds timeout) {
 }
 
 bool PtySession::wait_for(std::string_view text, std::chrono::milliseconds timeout) {
+  return wait_until(
+      [text](const std::string& output) { return output.find(text) != std::string::npos; },
+      timeout);
+}
+
+bool PtySession::wait_until(const std::function<bool(const std::string&)>& done,
+                            std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
-  while (output_.find(text) == std::string::npos) {
+  while (!done(output_)) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
     if (!read_some(std::min(left, std::chrono::milliseconds(50))) && !running()) {
       while (read_some(std::chrono::milliseconds(0))) {
       }
-      return output_.find(text) != std::string::npos;
+      return done(output_);
     }
   }
   return true;

@@ -38,6 +38,10 @@ class PtySession {
   // Reads until `text` has arrived; false on time-out or when the program
   // has ended without showing it.
   bool wait_for(std::string_view text, std::chrono::milliseconds timeout);
+  // Reads until `done` says yes of everything arrived so far; false on
+  // time-out or when the program has ended first.
+  bool wait_until(const std::function<bool(const std::string&)>& done,
+                  std::chrono::milliseconds timeout);
   // Reads whatever arrives for `how_long`.
   void read_for(std::chrono::milliseconds how_long);
 

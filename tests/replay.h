@@ -11,83 +11,146 @@
 #include "tests/frames_testing.h"
 #include "tests/screen.h"
 
-// The terminal window a run is replayed on.
+// The terminal window a run is replayed on, and the size the terminal
+// tells the program, where that is another: 0 rows or 0 columns is a size
+// the terminal does not know, and a window wider than every row shows the
+// same as an 80-column one.
 struct Window {
   int rows = 24, columns = 80;
+  int told_rows = -1, told_columns = -1;  // -1: the window's own
+  int pty_rows() const { return told_rows < 0 ? rows : told_rows; }
+  int pty_columns() const { return told_columns < 0 ? columns : told_columns; }
+  bool size_known() const { return pty_rows() != 0 && pty_columns() != 0; }
 };
 
-inline void PrintTo(const Window& window, std::ostream* out) {
-  *out << window.columns << "x" << window.rows;
+inline std::string name_of(const Window& window) {
+  std::string name = std::to_string(window.pty_columns()) + "x" + std::to_string(window.pty_rows());
+  if (window.pty_columns() != window.columns || window.pty_rows() != window.rows) {
+    name += "_on_" + std::to_string(window.columns) + "x" + std::to_string(window.rows);
+  }
+  return name;
 }
 
+inline void PrintTo(const Window& window, std::ostream* out) { *out << name_of(window); }
+
 // A picture as it stands on the window: its lines from the top, each cut
-// to the width, blank below them.  The window's last line is left for the
-// cursor, so a picture has one line fewer than the window at most.
+// to the width, blank below them, as many lines as `lines` asks.  Where
+// the size is known, the window's last line is left for the cursor, so a
+// picture has one line fewer than the window at most.
 inline std::vector<std::string> on_screen(const std::vector<std::string_view>& rows,
-                                          const Window& window = {}) {
-  std::vector<std::string> lines(window.rows, std::string(window.columns, ' '));
-  for (std::size_t r = 0; r < rows.size() && r + 1 < lines.size(); ++r) {
+                                          const Window& window = {}, int lines = -1) {
+  std::vector<std::string> screen(lines < 0 ? window.rows : lines,
+                                  std::string(window.columns, ' '));
+  for (std::size_t r = 0; r < rows.size() && r < screen.size(); ++r) {
+    if (window.size_known() && r + 1 >= static_cast<std::size_t>(window.rows)) break;
     const std::string_view row = rows[r].substr(0, window.columns);
-    lines[r].replace(0, row.size(), row);
+    screen[r].replace(0, row.size(), row);
   }
-  return lines;
+  return screen;
 }
 
 // A picture and what to call it.
 struct Picture {
   std::string name;
-  std::vector<std::string> lines;
-  bool moved = false;  // a frame shown again, moved: not a picture of its own
+  std::vector<std::string> lines;  // the top lines of the window; the rest is blank
+  bool moved = false;              // a frame shown again, moved: not a picture of its own
 };
 
-// What the screen shows before the run: one line, the cursor below it.
+// What the screen shows before the run: its lines, the cursor below them.
 inline const std::string old_line = "old screen content";
-
-// Frame 1's rows as the window shows them.
-inline std::vector<std::string_view> first_frame(const Window& window) {
-  const auto& rows = frame_no(1).rows;
-  std::vector<std::string_view> lines(rows.begin(), rows.end());
-  lines.resize(std::min<std::size_t>(lines.size(), window.rows - 1));
+inline std::vector<std::string> old_lines(int count) {
+  if (count == 1) return {old_line};
+  std::vector<std::string> lines;
+  for (int n = 1; n <= count; ++n) {
+    lines.push_back(old_line);
+    lines.back().append(" ").append(std::to_string(n));
+  }
   return lines;
 }
 
-// Frame 1 written below the old line, as plain text is, once `scrolled`
-// lines have gone off the top of the window.  Until a line feed scrolls
-// it, text may stand on the window's last line too.
-inline std::vector<std::string> first_frame_written(const Window& window, std::size_t scrolled) {
-  std::vector<std::string_view> lines = first_frame(window);
-  lines.insert(lines.begin(), old_line);
-  lines.erase(lines.begin(), lines.begin() + std::min(scrolled, lines.size()));
-  std::vector<std::string> screen = on_screen(lines, {window.rows + 1, window.columns});
-  screen.pop_back();
-  return screen;
-}
+// How a run is drawn on a window below `old` lines of the user's.
+class Layout {
+ public:
+  Layout(const Window& window, int old) : window_(window), old_(old_lines(old)) {
+    const int frame_rows = static_cast<int>(rows_per_frame);
+    drawn_ = window.size_known() ? std::min(frame_rows, window.rows - 1) : frame_rows;
+    // Writing frame 1 and the line feed after its last row scrolls off
+    // what no longer fits.
+    scrolled_ = std::max(0, old + drawn_ + 1 - window.rows);
+    // Every picture stands in these lines; below them all is blank.
+    span_ = std::min(window.rows, old + frame_rows + 1);
+  }
+  int span() const { return span_; }
 
-// The pictures of a run: frame 1 where the cursor was, below the old line;
-// then frame 1 again at the top left, the old line scrolled into the
-// history; each later frame from the top left; then the prompt alone at
-// the top left.
+  // Rows written as text below the old lines, once `scrolled` lines have
+  // gone off the top.  Until a line feed scrolls it, text may stand on
+  // the window's last line too.
+  std::vector<std::string> written(const std::vector<std::string_view>& rows, int scrolled) const {
+    std::vector<std::string_view> lines(old_.begin(), old_.end());
+    for (std::size_t r = 0; r < rows.size() && r < static_cast<std::size_t>(drawn_); ++r) {
+      lines.push_back(rows[r]);
+    }
+    lines.erase(lines.begin(), lines.begin() + std::min<std::size_t>(scrolled, lines.size()));
+    Window unlimited = window_;
+    unlimited.told_rows = 0;  // no line left for the cursor: rows are already cut
+    return on_screen(lines, unlimited, span_);
+  }
+  std::vector<std::string> frame_1_written(int scrolled) const {
+    const auto& rows = frame_no(1).rows;
+    return written({rows.begin(), rows.end()}, scrolled);
+  }
+
+  // The pictures of a run.  Where the size is known: frame 1 where the
+  // cursor was, below the old lines; then frame 1 again at the top left,
+  // the old lines scrolled into the history; each later frame from the top
+  // left; then the prompt alone at the top left.  Where it is not, every
+  // picture is drawn where frame 1 was, below the old lines.
+  std::vector<Picture> pictures(const std::set<int>& lost_frames) const {
+    std::vector<Picture> pictures;
+    for (int k = 1; k <= static_cast<int>(frame_table.size()); ++k) {
+      if (lost_frames.count(k) != 0) continue;
+      const auto& rows = frame_no(k).rows;
+      const std::vector<std::string_view> frame(rows.begin(), rows.end());
+      if (!window_.size_known()) {
+        pictures.push_back({"frame " + std::to_string(k), written(frame, scrolled_)});
+      } else if (k == 1) {
+        pictures.push_back({"frame 1", frame_1_written(scrolled_)});
+        const std::vector<std::string> at_the_top = on_screen(frame, window_, span_);
+        if (pictures.back().lines != at_the_top) {
+          pictures.push_back({"frame 1 at the top", at_the_top, true});
+        }
+      } else {
+        pictures.push_back({"frame " + std::to_string(k), on_screen(frame, window_, span_)});
+      }
+    }
+    pictures.push_back({"the prompt", window_.size_known() ? on_screen({prompt}, window_, span_)
+                                                           : written({prompt}, scrolled_)});
+    return pictures;
+  }
+  std::vector<std::string> before() const {
+    return on_screen({old_.begin(), old_.end()}, window_, span_);
+  }
+  // What the history holds after the run: the old lines that scrolled
+  // off, each as wide as a line of the screen.  Where the size is known,
+  // that is all of them.
+  std::vector<std::string> history() const {
+    std::vector<std::string> lines(old_.begin(),
+                                   old_.begin() + (window_.size_known() ? old_.size() : scrolled_));
+    for (std::string& line : lines) line.resize(window_.columns, ' ');
+    return lines;
+  }
+  const std::vector<std::string>& old() const { return old_; }
+
+ private:
+  Window window_;
+  std::vector<std::string> old_;
+  int drawn_, scrolled_, span_;
+};
+
+// The pictures of a run on a window below one old line.
 inline std::vector<Picture> pictures_of_a_run(const std::set<int>& lost_frames,
                                               const Window& window) {
-  std::vector<Picture> pictures;
-  for (int k = 1; k <= static_cast<int>(frame_table.size()); ++k) {
-    if (lost_frames.count(k) != 0) continue;
-    const auto& rows = frame_no(k).rows;
-    const std::vector<std::string> lines =
-        on_screen(std::vector<std::string_view>(rows.begin(), rows.end()), window);
-    if (k == 1) {
-      // Where the window is too short for the old line, frame 1 and the
-      // cursor's line, the old line has scrolled off.
-      const bool scrolled = first_frame(window).size() + 2 > static_cast<std::size_t>(window.rows);
-      pictures.push_back({"frame 1", first_frame_written(window, scrolled ? 1 : 0)});
-      if (pictures.back().lines == lines) continue;
-      pictures.push_back({"frame 1 at the top", lines, true});
-    } else {
-      pictures.push_back({"frame " + std::to_string(k), lines});
-    }
-  }
-  pictures.push_back({"the prompt", on_screen({prompt}, window)});
-  return pictures;
+  return Layout(window, 1).pictures(lost_frames);
 }
 
 // Where in the output each frame and the prompt was complete on the
@@ -98,20 +161,30 @@ struct Replay {
   std::vector<std::size_t> shown_at, left_at;
 };
 
-// Replays a run on a screen that shows the old line.  Each picture must
+// Replays a run on a screen that shows `old` lines.  Each picture must
 // come in turn, and at every byte on the way from one to the next the
 // screen may show only what one of the two shows at each place: nothing
 // half-cleared, no blank screen, no stray text, no lost or broken frame.
-// Frame 1 is written as text is, and may scroll the old line off a short
-// window on its way.  At the end the history holds the old line and no
-// frame.  Frames listed as lost are not expected.
+// Frame 1 is written as text is, and may scroll old lines off a short
+// window on its way.  At the end the history holds the old lines that
+// scrolled off and no frame.  Frames listed as lost are not expected.
 inline Replay replay_run(const std::string& output, const std::set<int>& lost_frames = {},
-                         const Window& window = {}) {
-  const std::vector<Picture> pictures = pictures_of_a_run(lost_frames, window);
-  const Picture before = {"the screen before the run", on_screen({old_line}, window)};
+                         const Window& window = {}, int old = 1) {
+  const Layout layout(window, old);
+  const std::vector<Picture> pictures = layout.pictures(lost_frames);
+  const Picture before = {"the screen before the run", layout.before()};
+  const int span = layout.span();
   Replay replay;
   Screen screen(window.rows, window.columns);
-  for (char c : old_line + "\r\n") screen.feed(c);
+  for (const std::string& line : layout.old()) {
+    for (char c : line + "\r\n") screen.feed(c);
+  }
+  auto shows = [&](const std::vector<std::string>& lines) {
+    for (int r = 0; r < span; ++r) {
+      if (screen.line(r) != lines[r]) return false;
+    }
+    return true;
+  };
   std::size_t next = 0;
   const Picture* current = &before;
   const Picture* shown = &before;  // the last picture that was not a moved one
@@ -126,16 +199,25 @@ inline Replay replay_run(const std::string& output, const std::set<int>& lost_fr
       fail(at, "a control the screen does not know: " + screen.unknown());
       return replay;
     }
-    const auto& lines = screen.lines();
-    if (replay.left_at.size() < replay.shown_at.size() && lines != shown->lines) {
+    if (screen.extent() > span) {
+      fail(at, "line " + std::to_string(screen.extent()) + " shows text, below every picture");
+      return replay;
+    }
+    if (replay.left_at.size() < replay.shown_at.size() && !shows(shown->lines)) {
       replay.left_at.push_back(at);
     }
-    if (next < pictures.size() && lines == pictures[next].lines) {
+    if (next < pictures.size() && shows(pictures[next].lines)) {
       current = &pictures[next++];
       if (!current->moved) {
         shown = current;
         replay.shown_at.push_back(at);
       }
+      continue;
+    }
+    // The first clear scrolls the old lines away one line feed at a time,
+    // frame 1 with them.
+    if (window.size_known() && next == 1 &&
+        shows(layout.frame_1_written(static_cast<int>(screen.scrollback().size())))) {
       continue;
     }
     if (current != &before && screen.blank()) {
@@ -144,14 +226,15 @@ inline Replay replay_run(const std::string& output, const std::set<int>& lost_fr
     }
     // Frame 1 on its way is moved up by what has scrolled so far.
     const std::vector<std::string> coming =
-        next == 0                ? first_frame_written(window, screen.scrollback().size())
+        next == 0 ? layout.frame_1_written(static_cast<int>(screen.scrollback().size()))
         : next < pictures.size() ? pictures[next].lines
                                  : current->lines;
-    for (std::size_t r = 0; r < lines.size(); ++r) {
-      for (std::size_t c = 0; c < lines[r].size(); ++c) {
-        if (lines[r][c] == current->lines[r][c] || lines[r][c] == coming[r][c]) continue;
+    for (int r = 0; r < span; ++r) {
+      const std::string& line = screen.line(r);
+      for (std::size_t c = 0; c < line.size(); ++c) {
+        if (line[c] == current->lines[r][c] || line[c] == coming[r][c]) continue;
         fail(at, "at line " + std::to_string(r + 1) + ", column " + std::to_string(c) +
-                     " it shows '" + lines[r][c] + "', which " +
+                     " it shows '" + line[c] + "', which " +
                      (next < pictures.size() ? "neither picture has there"
                                              : "the prompt's screen does not show"));
         return replay;
@@ -164,11 +247,10 @@ inline Replay replay_run(const std::string& output, const std::set<int>& lost_fr
                      ". The screen:\n" + screen.shows() + "\n";
     return replay;
   }
-  std::string history = old_line;
-  history.resize(window.columns, ' ');  // as wide as a line of the screen
-  if (screen.scrollback() != std::vector<std::string>{history}) {
+  if (screen.scrollback() != layout.history()) {
     replay.problem = "the history holds " + std::to_string(screen.scrollback().size()) +
-                     " lines, not the old line alone:\n" + what_shows(screen.scrollback()) + "\n";
+                     " lines, not the " + std::to_string(layout.history().size()) +
+                     " old lines that scrolled off:\n" + what_shows(screen.scrollback()) + "\n";
   }
   return replay;
 }

@@ -34,9 +34,10 @@ bool Screen::feed(char c) {
     if (row_ + 1 < rows_) {
       ++row_;
     } else {
-      scrollback_.push_back(lines_.front());
-      lines_.erase(lines_.begin());
+      scrollback_.push_back(std::move(lines_.front()));
+      lines_.pop_front();
       lines_.emplace_back(columns_, ' ');
+      extent_ = std::max(extent_ - 1, 0);
       return true;
     }
   } else if (c >= ' ' && c <= '~') {
@@ -47,6 +48,7 @@ bool Screen::feed(char c) {
       feed('\n');
     }
     lines_[row_][column_++] = c;
+    extent_ = std::max(extent_, row_ + 1);
     return true;
   } else if (unknown_.empty()) {
     unknown_ = "byte " + std::to_string(static_cast<unsigned char>(c));
@@ -76,6 +78,10 @@ void Screen::sequence(char final) {
       column_ = std::min(to_column, columns_) - 1;
       return;
     }
+    case 'A':  // cursor up, by 1 if no count is given; no further than the top
+      row_ = std::max(row_ - std::max(first, 1), 0);
+      column_ = column;
+      return;
     case 'K':  // erase in line
       if (first == 0)
         erase(row_, column, columns_);
@@ -89,12 +95,14 @@ void Screen::sequence(char final) {
     case 'J':  // erase in display
       if (first == 0) {
         erase(row_, column, columns_);
-        for (int r = row_ + 1; r < rows_; ++r) erase(r, 0, columns_);
+        for (int r = row_ + 1; r < extent_; ++r) erase(r, 0, columns_);
+        extent_ = std::min(extent_, column == 0 ? row_ : row_ + 1);
       } else if (first == 1) {
         for (int r = 0; r < row_; ++r) erase(r, 0, columns_);
         erase(row_, 0, column + 1);
       } else if (first == 2) {
-        for (int r = 0; r < rows_; ++r) erase(r, 0, columns_);
+        for (int r = 0; r < extent_; ++r) erase(r, 0, columns_);
+        extent_ = 0;
       } else if (first == 3) {
         scrollback_.clear();
       } else {
@@ -125,10 +133,12 @@ std::string what_shows(std::string_view text) {
   return what_shows(lines);
 }
 
-std::string Screen::shows() const { return what_shows(lines_); }
+std::string Screen::shows() const {
+  return what_shows(std::vector<std::string>(lines_.begin(), lines_.begin() + extent_));
+}
 
 bool Screen::blank() const {
-  return std::all_of(lines_.begin(), lines_.end(), [](const std::string& line) {
+  return std::all_of(lines_.begin(), lines_.begin() + extent_, [](const std::string& line) {
     return line.find_first_not_of(' ') == std::string::npos;
   });
 }

@@ -1,11 +1,12 @@
 // A terminal's screen, for replaying what a program sent a terminal and
 // seeing what a person would have seen at each moment: printable text,
 // carriage return, line feed, and the control sequences for moving the
-// cursor and erasing (CUP, EL, ED) as xterm does them.  Lines that scroll
+// cursor and erasing (CUP, CUU, EL, ED) as xterm does them.  Lines that scroll
 // off the top go into the scrollback.  Anything else is reported, not
 // guessed at.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,8 +20,12 @@ class Screen {
   // what the screen shows may have changed.
   bool feed(char c);
 
-  // The screen's lines, each as wide as the screen.
-  const std::vector<std::string>& lines() const { return lines_; }
+  // The screen's lines from the top, each as wide as the screen.
+  const std::string& line(int row) const { return lines_[row]; }
+  int rows() const { return rows_; }
+  // How many lines from the top may show anything: every line below them
+  // is blank.
+  int extent() const { return extent_; }
   // What shows: trailing blanks and the empty lines below the last one
   // that shows anything dropped.
   std::string shows() const;
@@ -37,8 +42,11 @@ class Screen {
   void erase(int row, int from, int to);
 
   int rows_, columns_;
-  std::vector<std::string> lines_;
+  // A deque, so that a line feed on the last line of a window of
+  // thousands of lines costs no more than on a small one.
+  std::deque<std::string> lines_;
   std::vector<std::string> scrollback_;
+  int extent_ = 0;
   int row_ = 0, column_ = 0;
   bool in_escape_ = false, in_sequence_ = false;
   std::string parameters_;

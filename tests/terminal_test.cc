@@ -29,7 +29,10 @@ TEST(Terminal, PlaysFrameByFrameThenWaitsForAKey) {
   session.read_for(700ms);
   EXPECT_TRUE(session.running()) << "it did not wait for a key";
   const long writes = session.writes_made();
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
 
+  // Judged once the run has ended, with all of it read.
   const Replay replay = replay_run(session.output());
   ASSERT_EQ(replay.problem, "");
 
@@ -50,8 +53,6 @@ TEST(Terminal, PlaysFrameByFrameThenWaitsForAKey) {
     EXPECT_EQ(writes, static_cast<long>(frame_table.size()) + 1) << "one write a frame, one prompt";
   }
 
-  session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
   // The prompt stays, and the shell's own prompt comes on the next line.
   Screen screen;
   for (char c : session.output()) screen.feed(c);
@@ -106,13 +107,11 @@ TEST(Terminal, KeysTypedDuringTheRunAreNotShown) {
   ASSERT_TRUE(session.wait_for(frame_table.back().rows.back(), 20s)) << session.text();
   session.type("abc\r\r\r\x7f");
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
-
-  ASSERT_TRUE(every_frame_then_the_prompt(session.output()));
-
   session.read_for(500ms);
   EXPECT_TRUE(session.running()) << "a key typed before the prompt ended the wait";
   session.type("x");
   EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(every_frame_then_the_prompt(session.output()));
   EXPECT_TRUE(session.terminal_as_found());
 }
 
@@ -132,26 +131,36 @@ TEST(Terminal, NonBlockingTerminalStillWaitsForAKey) {
 // Windows of other sizes: each picture is its top left part, as much as
 // fits with the last line left for the cursor, and no row wraps.  At 36
 // columns the widest rows fill their line and must keep their last
-// character.
+// character.  A window hundreds of lines tall needs as many line feeds to
+// keep the user's lines, all in frame 2's one write.  A terminal that
+// says 0 rows or 0 columns gets every frame drawn where frame 1 was.
+// Each run is replayed below one line of the user's, and below a window
+// full of them, since the program cannot tell where it starts.
 class WindowSize : public testing::TestWithParam<Window> {};
 
 TEST_P(WindowSize, EveryPictureIsCutToFit) {
   const Window window = GetParam();
-  PtySession session(program_command(), {}, {}, window.rows, window.columns);
-  ASSERT_TRUE(session.wait_for(
-      prompt.substr(0, std::min<std::size_t>(prompt.size() - 1, window.columns)), 20s))
+  PtySession session(program_command(), {}, {}, window.pty_rows(), window.pty_columns());
+  ASSERT_TRUE(session.wait_until(
+      [&window](const std::string& output) { return prompt_is_up(output, window); }, 20s))
       << session.text();
-  EXPECT_TRUE(every_frame_then_the_prompt(session.output(), {}, window));
   session.type("x");
   EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(every_frame_then_the_prompt(session.output(), {}, window));
+  EXPECT_TRUE(
+      every_frame_then_the_prompt(session.output(), {}, window, std::min(window.rows - 1, 30)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowSize,
                          testing::Values(Window{10, 30}, Window{12, 36}, Window{11, 36},
-                                         Window{60, 100}),
+                                         Window{60, 100}, Window{500, 100},
+                                         // As wide as tall, and no row is 80 long.
+                                         Window{65535, 80, 65535, 65535},
+                                         // No size, no width, no height.
+                                         Window{24, 80, 0, 0}, Window{24, 80, 24, 0},
+                                         Window{24, 80, 0, 80}),
                          [](const testing::TestParamInfo<Window>& info) {
-                           return std::to_string(info.param.columns) + "x" +
-                                  std::to_string(info.param.rows);
+                           return name_of(info.param);
                          });
 
 // A dumb terminal cannot move its cursor: it gets the rows as a file does,
