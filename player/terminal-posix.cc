@@ -1,11 +1,13 @@
 // Keeps the terminal's settings: the ones the program found, the ones it
 // wants for now, and the handlers that put the found ones back on every
-// way out.  Whatever ends the program (but SIGKILL, which no program can
-// catch), the terminal is left as it was found: the normal end puts the
-// settings back, and so does a handler for each signal that would
-// otherwise end or stop the program with the terminal changed.  A handler
-// changes nothing about what its signal does: it puts the settings back,
-// then lets the signal take its default action.
+// way out.  The normal end puts the settings back, and so does a handler
+// for every signal whose default is to end the program (the realtime ones
+// too) and for Ctrl-Z's SIGTSTP.  A handler changes nothing about what its
+// signal does: it puts the settings back, then lets the signal take its
+// default action.  What can still leave the terminal changed: SIGKILL and
+// SIGSTOP, which no program can catch (the shell puts its own settings
+// back after a stop), and a signal that already had a handler when the
+// program started, which keeps it (the sanitizers' own, for the faults).
 #include "player/terminal-posix.h"
 
 #include <signal.h>
@@ -29,8 +31,56 @@ constexpr sig_atomic_t untouched = 0, quiet_run = 1, one_key = 2;
 volatile sig_atomic_t wanted = untouched;
 const termios* const wanted_settings[] = {nullptr, &quieted, &keyed};
 
-// The signals that end a program by default.
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2};
+// The signals that end a program by default, with a core file or without,
+// where the system has them.  SIGPIPE and SIGXFSZ are not among them: the
+// console ignores both, so that output that cannot be written does not end
+// the run.
+constexpr int ending_signals[] = {
+    SIGHUP,
+    SIGINT,
+    SIGQUIT,
+    SIGILL,
+    SIGTRAP,
+    SIGABRT,
+    SIGBUS,
+    SIGFPE,
+    SIGUSR1,
+    SIGSEGV,
+    SIGUSR2,
+    SIGALRM,
+    SIGTERM,
+    SIGVTALRM,
+    SIGPROF,
+    SIGXCPU,
+    SIGSYS,
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+#ifdef __linux__
+    // Linux ends a program on these too; elsewhere SIGIO is ignored by
+    // default, and SIGPWR and SIGSTKFLT may not exist.
+    SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#endif
+};
+
+// Calls f with every signal that ends the program by default: the ones
+// above and the realtime signals, where there are any.
+template <typename F>
+void for_each_ending_signal(F f) {
+  for (int s : ending_signals) f(s);
+#ifdef SIGRTMIN
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) f(s);
+#endif
+}
 
 // Only the terminal's foreground job changes its settings: the shell owns
 // them while the program runs in the background, and a background job that
@@ -46,7 +96,7 @@ bool in_foreground() {
 sigset_t handled_signals() {
   sigset_t signals;
   sigemptyset(&signals);
-  for (int s : ending_signals) sigaddset(&signals, s);
+  for_each_ending_signal([&signals](int s) { sigaddset(&signals, s); });
   sigaddset(&signals, SIGTSTP);
   sigaddset(&signals, SIGCONT);
   return signals;
@@ -124,10 +174,12 @@ void on_continue(int) {
   errno = saved_errno;
 }
 
-bool ignored(int signal_number) {
+// Whether a signal does what it does by default: not ignored, and with no
+// handler of another's (a sanitizer's).
+bool at_default(int signal_number) {
   struct sigaction current = {};
-  sigaction(signal_number, nullptr, &current);
-  return current.sa_handler == SIG_IGN;
+  if (sigaction(signal_number, nullptr, &current) != 0) return false;
+  return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
 }
 
 // Says what is wanted, then sets it: a signal in between puts the found
@@ -148,12 +200,12 @@ bool reads_and_draws_on_terminal() {
 }  // namespace
 
 // A signal that was ignored when the program started (under nohup, say)
-// stays ignored.
+// stays ignored, and one that had a handler keeps it.
 void terminal::watch_signals() {
-  for (int s : ending_signals) {
-    if (!ignored(s)) handle(s, on_ending_signal);
-  }
-  if (!ignored(SIGTSTP)) handle(SIGTSTP, on_stop);
+  for_each_ending_signal([](int s) {
+    if (at_default(s)) handle(s, on_ending_signal);
+  });
+  if (at_default(SIGTSTP)) handle(SIGTSTP, on_stop);
   handle(SIGCONT, on_continue);
 }
 

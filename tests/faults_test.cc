@@ -106,8 +106,9 @@ struct SettingFault {
 
 void PrintTo(const SettingFault& c, std::ostream* out) { *out << c.name; }
 
-// Which of a run's terminal calls (ioctl, counted from 1) set its settings.
-std::vector<int> setting_calls() {
+// Which of a run's terminal calls (ioctl, counted from 1) make `request`:
+// "TCSETS" for those that set its settings, "TIOCGWINSZ" for its size.
+std::vector<int> terminal_calls(const std::string& request) {
   const std::string log = "/tmp/snowman-ioctl-" + std::to_string(getpid());
   std::vector<int> calls;
   {
@@ -121,7 +122,7 @@ std::vector<int> setting_calls() {
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("ioctl(", 0) != 0) continue;
     ++number;
-    if (line.find("TCSETS") != std::string::npos) calls.push_back(number);
+    if (line.find(request) != std::string::npos) calls.push_back(number);
   }
   std::remove(log.c_str());
   return calls;
@@ -132,7 +133,7 @@ class FailedSetting : public testing::TestWithParam<SettingFault> {};
 TEST_P(FailedSetting, TerminalAsFoundAndEachModeStillHad) {
   NEEDS_STRACE();
   const SettingFault& c = GetParam();
-  const std::vector<int> calls = setting_calls();
+  const std::vector<int> calls = terminal_calls("TCSETS");
   ASSERT_EQ(calls.size(), 3u) << "echo off, one-key mode and back: not what a run does";
   const int setting = calls[c.setting - 1];
   const std::string when =
@@ -174,7 +175,7 @@ class SignalAtTheEnd : public testing::TestWithParam<LateSignals> {};
 
 TEST_P(SignalAtTheEnd, LeavesTheSettingsAsFound) {
   NEEDS_STRACE();
-  const std::vector<int> calls = setting_calls();
+  const std::vector<int> calls = terminal_calls("TCSETS");
   ASSERT_EQ(calls.size(), 3u) << "echo off, one-key mode and back: not what a run does";
   // -D: strace runs apart, so that the signals go to the program itself.
   std::vector<std::string> command = program_under_strace(
@@ -198,6 +199,70 @@ INSTANTIATE_TEST_SUITE_P(Faults, SignalAtTheEnd,
                          [](const testing::TestParamInfo<LateSignals>& info) {
                            return info.param.name;
                          });
+
+// The window's size cannot be read for one picture: that picture is drawn
+// as on a terminal of unknown size, over the last one where it stands,
+// and the run goes on as before.
+struct SizeFault {
+  const char* name;
+  int read;  // which read of the size fails: frame k's is the k-th, the prompt's the 33rd
+};
+
+void PrintTo(const SizeFault& c, std::ostream* out) { *out << c.name; }
+
+class FailedSizeRead : public testing::TestWithParam<SizeFault> {};
+
+TEST_P(FailedSizeRead, ThatPictureIsStillWholeAndAlone) {
+  NEEDS_STRACE();
+  const std::vector<int> calls = terminal_calls("TIOCGWINSZ");
+  ASSERT_EQ(calls.size(), frame_table.size() + 1) << "one size read a picture";
+  PtySession session(program_under_strace(
+      "/dev/null", "ioctl", "ioctl:error=EIO:when=" + std::to_string(calls[GetParam().read - 1])));
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(every_frame_then_the_prompt(session.output()));
+  EXPECT_TRUE(session.terminal_as_found());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedSizeRead,
+                         testing::Values(SizeFault{"frame_16", 16}, SizeFault{"frame_32", 32},
+                                         SizeFault{"prompt", 33}),
+                         [](const testing::TestParamInfo<SizeFault>& info) {
+                           return info.param.name;
+                         });
+
+// Output held back by Ctrl-S may never drain (a serial line whose other
+// end has stopped): a signal that ends the program puts the settings back
+// at once (TCSETS), not after the output has drained (TCSETSW) or been
+// dropped with it (TCSETSF).  A pseudo-terminal here has nothing to drain
+// either way, so the call the handler makes is what is checked.
+TEST(HeldOutput, TheHandlerPutsTheSettingsBackAtOnce) {
+  NEEDS_STRACE();
+  const std::string log = "/tmp/snowman-held-" + std::to_string(getpid());
+  // -D: strace runs apart, so that the signal goes to the program itself.
+  std::vector<std::string> command = program_under_strace(log, "ioctl", "");
+  command.insert(command.begin() + 1, "-D");
+  PtySession session(command);
+  ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
+  session.type("\x13");
+  std::this_thread::sleep_for(300ms);
+  session.send(SIGINT);
+  ASSERT_TRUE(session.wait_exit(2s).has_value()) << "it waited for the output held back";
+  EXPECT_EQ(session.ended_by(), SIGINT);
+  EXPECT_TRUE(session.terminal_as_found());
+  // The tracer, apart, may still be writing its log.
+  std::string last_setting, line;
+  for (int i = 0; i < 50 && line.find("+++ killed by SIGINT") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(20ms);
+    std::ifstream in(log);
+    while (std::getline(in, line) && line.find("+++") == std::string::npos) {
+      if (line.find("TCSETS") != std::string::npos) last_setting = line;
+    }
+  }
+  std::remove(log.c_str());
+  EXPECT_NE(last_setting.find("TCSETS,"), std::string::npos) << last_setting;
+}
 
 // With no terminal at all (stdin a pipe, stdout a file, no controlling
 // terminal), the rows go to standard output, and nothing is written

@@ -1,5 +1,6 @@
 // Whatever ends or stops the program, the terminal is left as it was
-// found, and a signal still does what it always does.
+// found, and a signal still does what it always does.  SIGKILL and SIGSTOP
+// alone cannot be caught; after a stop the shell takes the terminal back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -48,6 +49,13 @@ class EndedBySignal : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(EndedBySignal, PutsTheTerminalBackAndEndsByThatSignal) {
   const SignalCase& c = GetParam();
+#if SNOWMAN_SANITIZED
+  // The sanitizers keep their own handlers for these, and report the
+  // fault instead.
+  if (c.signal == SIGSEGV || c.signal == SIGBUS || c.signal == SIGFPE) {
+    GTEST_SKIP() << "the sanitizers handle " << c.name;
+  }
+#endif
   PtySession session(program_command());
   ASSERT_TRUE(reach(session, c.when));
   session.send(c.signal);
@@ -56,17 +64,35 @@ TEST_P(EndedBySignal, PutsTheTerminalBackAndEndsByThatSignal) {
   EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
 }
 
-// Every signal that ends a program by default, at both times.
+// Every signal that ends a program by default: the common ones at both
+// times, the rest while the frames play (the handler is the same).
 std::vector<SignalCase> signal_cases() {
-  const std::pair<const char*, int> signals[] = {
+  const std::pair<const char*, int> common[] = {
       {"SIGINT", SIGINT},   {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},  {"SIGQUIT", SIGQUIT},
       {"SIGALRM", SIGALRM}, {"SIGUSR1", SIGUSR1}, {"SIGUSR2", SIGUSR2}};
+  std::vector<std::pair<std::string, int>> rest = {
+      {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF}, {"SIGXCPU", SIGXCPU}, {"SIGSYS", SIGSYS},
+      {"SIGTRAP", SIGTRAP},     {"SIGABRT", SIGABRT}, {"SIGILL", SIGILL},   {"SIGSEGV", SIGSEGV},
+      {"SIGBUS", SIGBUS},       {"SIGFPE", SIGFPE}};
+#ifdef __linux__
+  rest.insert(rest.end(), {{"SIGIO", SIGIO}, {"SIGPWR", SIGPWR}});
+#ifdef SIGSTKFLT
+  rest.emplace_back("SIGSTKFLT", SIGSTKFLT);
+#endif
+#endif
+#ifdef SIGRTMIN
+  rest.insert(rest.end(),
+              {{"SIGRTMIN", SIGRTMIN}, {"SIGRTMIN_plus_1", SIGRTMIN + 1}, {"SIGRTMAX", SIGRTMAX}});
+#endif
   std::vector<SignalCase> cases;
   for (When when : {When::during_the_run, When::at_the_prompt}) {
-    for (const auto& [name, number] : signals) {
+    for (const auto& [name, number] : common) {
       const char* at = when == When::during_the_run ? "_during_the_run" : "_at_the_prompt";
       cases.push_back({std::string(name) + at, number, when});
     }
+  }
+  for (const auto& [name, number] : rest) {
+    cases.push_back({name + "_during_the_run", number, When::during_the_run});
   }
   return cases;
 }
@@ -167,6 +193,102 @@ TEST(HeldOutput, OnANonBlockingTerminalNoFrameIsLost) {
   ASSERT_TRUE(session.running()) << "it did not wait for a key";
   session.type("x");
   EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(session.terminal_as_found());
+}
+
+// Ctrl-S holds the output back, so the next frame's write waits; Ctrl-C
+// (or any signal that ends the program) still ends it at once, with the
+// settings put back without waiting for that output to drain.
+TEST(HeldOutput, ASignalStillEndsTheRunAtOnce) {
+  PtySession session(program_command());
+  ASSERT_TRUE(reach(session, When::during_the_run));
+  session.type("\x13");
+  std::this_thread::sleep_for(300ms);  // a frame's write is held back now
+  session.send(SIGINT);
+  ASSERT_TRUE(session.wait_exit(2s).has_value()) << "it waited for the output held back";
+  EXPECT_EQ(session.ended_by(), SIGINT);
+  EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
+}
+
+// A terminal that takes part of a frame, then the rest.  The reader stops
+// while frame 2's write is on its way: in a window 65535 lines tall that
+// write holds more line feeds than a pseudo-terminal buffers, so it stops
+// part way, and is cut short by a signal (SIGCONT, handled) or, on a
+// terminal left non-blocking, by the terminal taking no more for now.
+struct ShortWriteCase {
+  const char* name;
+  bool non_blocking;
+};
+
+void PrintTo(const ShortWriteCase& c, std::ostream* out) { *out << c.name; }
+
+class ShortWrite : public testing::TestWithParam<ShortWriteCase> {};
+
+TEST_P(ShortWrite, EveryFrameArrivesWhole) {
+  const Window window{65535, 80, 65535, 65535};
+  const bool non_blocking = GetParam().non_blocking;
+  PtySession session(
+      program_command(), {},
+      [non_blocking] {
+        if (non_blocking) fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+      },
+      window.pty_rows(), window.pty_columns());
+  ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
+  // Not read for a while: frame 2's write fills the terminal and waits.
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(20ms);
+    if (!non_blocking) session.send(SIGCONT);
+  }
+  ASSERT_TRUE(session.wait_until(
+      [&window](const std::string& output) { return prompt_is_up(output, window); }, 20s));
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(every_frame_then_the_prompt(session.output(), {}, window));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, ShortWrite,
+                         testing::Values(ShortWriteCase{"cut_by_a_signal", false},
+                                         ShortWriteCase{"non_blocking", true}),
+                         [](const testing::TestParamInfo<ShortWriteCase>& info) {
+                           return info.param.name;
+                         });
+
+// A handled signal (SIGCONT) and one that is not (SIGWINCH) every few
+// milliseconds through the run: a signal wakes a hold early, and the hold
+// sleeps the rest, so each frame still stays up its whole hold.
+TEST(SignalsInTheHolds, EveryHoldKeepsItsLength) {
+  PtySession session(program_command());
+  ASSERT_TRUE(reach(session, When::during_the_run));
+  int sent = 0;
+  for (const auto end = PtySession::Clock::now() + 20s;
+       session.output().find(prompt) == std::string::npos && PtySession::Clock::now() < end;) {
+    session.send(++sent % 2 == 0 ? SIGWINCH : SIGCONT);
+    session.read_for(3ms);
+  }
+  ASSERT_NE(session.output().find(prompt), std::string::npos) << session.text();
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  const Replay replay = replay_run(session.output());
+  ASSERT_EQ(replay.problem, "");
+  EXPECT_TRUE(every_hold_kept(session, replay));
+  EXPECT_GT(sent, 200) << "too few signals to tell";
+  EXPECT_TRUE(session.terminal_as_found());
+}
+
+// Started with signals ignored (under nohup, say): they stay ignored, and
+// the run plays to its end.
+TEST(IgnoredSignals, StayIgnored) {
+  PtySession session(program_command(), {}, [] {
+    signal(SIGHUP, SIG_IGN);
+    signal(SIGPROF, SIG_IGN);
+  });
+  ASSERT_TRUE(reach(session, When::during_the_run));
+  session.send(SIGHUP);
+  session.send(SIGPROF);
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(every_frame_then_the_prompt(session.output()));
   EXPECT_TRUE(session.terminal_as_found());
 }
 

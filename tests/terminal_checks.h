@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/frames_testing.h"
+#include "tests/pty_session.h"
 #include "tests/replay.h"
 
 // Frame 1 where the cursor was, then moved to the top left with the lines
@@ -37,4 +38,23 @@ inline bool prompt_is_up(const std::string& output, const Window& window = {}) {
   while (last > row && screen.line(last).find_first_not_of(' ') == std::string::npos) --last;
   return last == row && column == static_cast<int>(cut.size()) &&
          screen.line(row).compare(0, cut.size(), cut) == 0;
+}
+
+// Each frame stays up at least its hold: what replaces frame k cannot
+// arrive before all the holds up to frame k have passed since the start.
+inline testing::AssertionResult every_hold_kept(const PtySession& session, const Replay& replay) {
+  if (replay.left_at.size() < frame_table.size()) {
+    return testing::AssertionFailure() << replay.left_at.size() << " frames left the screen";
+  }
+  auto due = session.started();
+  for (std::size_t k = 0; k < frame_table.size(); ++k) {
+    due += std::chrono::milliseconds(frame_table[k].hold_ms);
+    const auto early = due - session.arrival(replay.left_at[k]);
+    if (early > PtySession::Clock::duration::zero()) {
+      return testing::AssertionFailure()
+             << "frame " << k + 1 << " was replaced "
+             << std::chrono::duration<double, std::milli>(early).count() << " ms early";
+    }
+  }
+  return testing::AssertionSuccess();
 }

@@ -36,14 +36,7 @@ TEST(Terminal, PlaysFrameByFrameThenWaitsForAKey) {
   const Replay replay = replay_run(session.output());
   ASSERT_EQ(replay.problem, "");
 
-  // Each frame stays up at least its hold: what replaces frame k cannot
-  // arrive before all the holds up to frame k have passed.
-  auto due = session.started();
-  for (std::size_t k = 0; k < frame_table.size(); ++k) {
-    due += std::chrono::milliseconds(frame_table[k].hold_ms);
-    EXPECT_GE(session.arrival(replay.left_at[k]), due)
-        << "frame " << k + 1 << " was replaced early";
-  }
+  EXPECT_TRUE(every_hold_kept(session, replay));
 
   // No half-drawn screen for the terminal to paint: each frame goes out in
   // one write, and so does the prompt.  (The terminal may still hand one
@@ -162,6 +155,41 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowSize,
                          [](const testing::TestParamInfo<Window>& info) {
                            return name_of(info.param);
                          });
+
+// The wall clock stepped forward and back by ten days, again and again
+// through the run, as NTP or a person setting the date may: the holds go
+// by the monotonic clock, so each still lasts its length and no more.
+TEST(ClockStep, EveryHoldKeepsItsLength) {
+  const std::string faketime = FAKETIME_LIBRARY;
+  if (faketime.empty()) GTEST_SKIP() << "needs faketime's library, in a native build";
+  const std::string offset = "/tmp/snowman-clock-" + std::to_string(getpid());
+  auto step_to = [&offset](const char* spec) {
+    std::ofstream(offset + ".new") << spec << "\n";
+    std::rename((offset + ".new").c_str(), offset.c_str());
+  };
+  step_to("+0");
+  PtySession session(program_command(),
+                     {"LD_PRELOAD=" + faketime, "FAKETIME_TIMESTAMP_FILE=" + offset,
+                      "FAKETIME_NO_CACHE=1", "FAKETIME_DONT_FAKE_MONOTONIC=1",
+                      // The sanitizers' runtime would want to be loaded first.
+                      "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"});
+  const auto step = [&](int n) { step_to(n % 3 == 0 ? "+0" : n % 3 == 1 ? "+10d" : "-10d"); };
+  int n = 0;
+  const bool up = session.wait_until(
+      [&](const std::string& output) {
+        step(++n);
+        return output.find(prompt) != std::string::npos;
+      },
+      20s);
+  std::remove(offset.c_str());
+  ASSERT_TRUE(up) << session.text();
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  const Replay replay = replay_run(session.output());
+  ASSERT_EQ(replay.problem, "");
+  EXPECT_TRUE(every_hold_kept(session, replay));
+  EXPECT_GT(n, 30) << "the clock was stepped too seldom to tell";
+}
 
 // A dumb terminal cannot move its cursor: it gets the rows as a file does,
 // then the prompt once on a line of its own, and the line end after the key.
