@@ -7,8 +7,9 @@
 
 inline constexpr std::size_t rows_per_frame = 11;
 // A row shows at most 36 characters.  It may carry blanks after them,
-// which show as nothing, up to 40 in all: the two limits are different
-// rules, and a console as narrow as the visible part never wraps a row.
+// which show as nothing, up to 40 in all (no frame has any today).  A POSIX
+// terminal narrower than 36 columns gets each row cut to fit; the Windows
+// console wraps a row as wide as its window, so there it takes 37.
 inline constexpr std::size_t max_row_length = 40;  // with trailing blanks
 inline constexpr std::size_t max_visible_length = 36;
 
@@ -24,13 +25,22 @@ constexpr bool allowed_in_row(char c) {
          marks.find(c) != std::string_view::npos;
 }
 
-constexpr bool well_formed(std::string_view row) {
+constexpr bool only_allowed_characters(std::string_view row) {
   for (char c : row) {
     if (!allowed_in_row(c)) return false;
   }
+  return true;
+}
+
+// The length of a row up to its last character that is not a blank.
+constexpr std::size_t visible_length(std::string_view row) {
   const std::size_t last = row.find_last_not_of(' ');
-  const std::size_t visible = last == std::string_view::npos ? 0 : last + 1;
-  return row.size() <= max_row_length && visible <= max_visible_length;
+  return last == std::string_view::npos ? 0 : last + 1;
+}
+
+constexpr bool well_formed(std::string_view row) {
+  return only_allowed_characters(row) && row.size() <= max_row_length &&
+         visible_length(row) <= max_visible_length;
 }
 
 constexpr bool well_formed(const Frame& frame) {
@@ -51,7 +61,8 @@ constexpr bool well_formed(const std::array<Frame, N>& frames) {
 // Builds a frame from a picture written as a raw string literal: the
 // literal opens with a line break and every row ends with one, so the
 // picture stands in the source exactly as it shows on screen.  A picture
-// that does not have exactly 11 rows does not compile.
+// that does not have exactly 11 rows, or has a row that breaks a rule,
+// does not compile, and the compiler's message quotes the rule.
 consteval Frame picture(unsigned hold_ms, std::string_view text) {
   if (text.empty() || text.front() != '\n') {
     throw "a picture starts on the line after its opening R\"(";
@@ -62,6 +73,9 @@ consteval Frame picture(unsigned hold_ms, std::string_view text) {
     const std::size_t end = text.find('\n');
     if (end == std::string_view::npos) throw "a picture has 11 rows";
     row = text.substr(0, end);
+    if (!only_allowed_characters(row)) throw "a row holds a character that is not allowed";
+    if (visible_length(row) > max_visible_length) throw "a row shows more than 36 characters";
+    if (row.size() > max_row_length) throw "a row is over 40 characters with its blanks";
     text.remove_prefix(end + 1);
   }
   if (!text.empty()) throw "a picture has 11 rows";

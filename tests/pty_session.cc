@@ -187,6 +187,14 @@ void PtySession::send(int signal_number) {
   if (kill(program_, signal_number) != 0) throw std::runtime_error("kill failed");
 }
 
+std::size_t PtySession::resize(int rows, int columns) {
+  winsize size = {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (ioctl(master_, TIOCSWINSZ, &size) != 0) throw std::runtime_error("resize failed");
+  return output_.size();
+}
+
 bool PtySession::running() {
   if (status_) return false;
   int status = 0;

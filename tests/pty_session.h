@@ -49,6 +49,9 @@ class PtySession {
   void type(std::string_view keys);
   // Sends the program a signal, as kill(1) would.
   void send(int signal_number);
+  // Makes the window another size, as a person dragging its corner does,
+  // and says where in output() that happened.
+  std::size_t resize(int rows, int columns);
 
   // The exit status once the program has ended (reading what it still
   // shows), as a shell reports it (128 + the signal for a program ended by

@@ -161,6 +161,12 @@ struct Replay {
   std::vector<std::size_t> shown_at, left_at;
 };
 
+// The window made another size once `at` bytes of the output had come.
+struct Resize {
+  std::size_t at;
+  Window window;
+};
+
 // Replays a run on a screen that shows `old` lines.  Each picture must
 // come in turn, and at every byte on the way from one to the next the
 // screen may show only what one of the two shows at each place: nothing
@@ -168,12 +174,15 @@ struct Replay {
 // Frame 1 is written as text is, and may scroll old lines off a short
 // window on its way.  At the end the history holds the old lines that
 // scrolled off and no frame.  Frames listed as lost are not expected.
+// Where the window is resized during the run (after frame 2), each
+// picture drawn after that fits the window as it is then.
 inline Replay replay_run(const std::string& output, const std::set<int>& lost_frames = {},
-                         const Window& window = {}, int old = 1) {
-  const Layout layout(window, old);
-  const std::vector<Picture> pictures = layout.pictures(lost_frames);
+                         Window window = {}, int old = 1, const std::vector<Resize>& resizes = {}) {
+  Layout layout(window, old);
+  std::vector<Picture> pictures = layout.pictures(lost_frames);
   const Picture before = {"the screen before the run", layout.before()};
-  const int span = layout.span();
+  int span = layout.span();
+  Picture resized;  // what the screen shows just after a resize
   Replay replay;
   Screen screen(window.rows, window.columns);
   for (const std::string& line : layout.old()) {
@@ -193,7 +202,23 @@ inline Replay replay_run(const std::string& output, const std::set<int>& lost_fr
                      ", after " + current->name + ": " + what + ". The screen:\n" + screen.shows() +
                      "\n";
   };
+  auto next_resize = resizes.begin();
   for (std::size_t at = 0; at < output.size(); ++at) {
+    if (next_resize != resizes.end() && next_resize->at == at) {
+      window = next_resize++->window;
+      screen.resize(window.rows, window.columns);
+      layout = Layout(window, old);
+      span = layout.span();
+      // The pictures still to come, as the new size lays them out.
+      for (const Picture& picture : layout.pictures(lost_frames)) {
+        for (std::size_t p = next; p < pictures.size(); ++p) {
+          if (pictures[p].name == picture.name) pictures[p].lines = picture.lines;
+        }
+      }
+      resized = {current->name + " in the resized window", {}};
+      for (int r = 0; r < span; ++r) resized.lines.push_back(screen.line(r));
+      current = shown = &resized;
+    }
     if (!screen.feed(output[at])) continue;
     if (!screen.unknown().empty()) {
       fail(at, "a control the screen does not know: " + screen.unknown());

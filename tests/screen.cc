@@ -56,6 +56,16 @@ bool Screen::feed(char c) {
   return false;
 }
 
+void Screen::resize(int rows, int columns) {
+  lines_.resize(rows, std::string(columns, ' '));
+  for (std::string& line : lines_) line.resize(columns, ' ');
+  rows_ = rows;
+  columns_ = columns;
+  row_ = std::min(row_, rows - 1);
+  column_ = std::min(column_, columns);
+  extent_ = std::min(extent_, rows);
+}
+
 void Screen::erase(int row, int from, int to) {
   std::fill(lines_[row].begin() + from, lines_[row].begin() + to, ' ');
 }

@@ -19,6 +19,10 @@ class Screen {
   // One byte of the program's output, as the terminal takes it.  True if
   // what the screen shows may have changed.
   bool feed(char c);
+  // The window made another size: the top lines are kept, cut or widened
+  // to the new width, and lines are dropped or added at the bottom; the
+  // cursor stays in the window.
+  void resize(int rows, int columns);
 
   // The screen's lines from the top, each as wide as the screen.
   const std::string& line(int row) const { return lines_[row]; }

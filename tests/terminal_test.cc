@@ -156,6 +156,33 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowSize,
                            return name_of(info.param);
                          });
 
+// A window made smaller during the run, then larger again: each picture
+// drawn after a resize fits the window as it is then, and what the larger
+// picture before it left below it is erased.  Each resize comes in a
+// hold, once the frame before has come whole.
+TEST(Resize, EachPictureFitsTheWindowItIsDrawnIn) {
+  PtySession session(program_command());
+  std::vector<Resize> resizes;
+  // Frame k is up, and nothing after it has come yet.
+  const auto frame_up = [&resizes](int k) {
+    return [&resizes, k](const std::string& output) {
+      const Replay replay = replay_run(output, {}, {}, 1, resizes);
+      return replay.problem.rfind("the output ends after frame " + std::to_string(k) + ",", 0) == 0;
+    };
+  };
+  ASSERT_TRUE(session.wait_until(frame_up(10), 10s))
+      << replay_run(session.output(), {}, {}, 1, resizes).problem;
+  resizes.push_back({session.resize(8, 30), {8, 30}});
+  ASSERT_TRUE(session.wait_until(frame_up(20), 10s))
+      << replay_run(session.output(), {}, {}, 1, resizes).problem;
+  resizes.push_back({session.resize(24, 80), {24, 80}});
+  ASSERT_TRUE(session.wait_for(prompt, 10s)) << session.text();
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  const Replay replay = replay_run(session.output(), {}, {}, 1, resizes);
+  EXPECT_EQ(replay.problem, "");
+}
+
 // The wall clock stepped forward and back by ten days, again and again
 // through the run, as NTP or a person setting the date may: the holds go
 // by the monotonic clock, so each still lasts its length and no more.
@@ -398,9 +425,11 @@ TEST_F(Tmux, AResizeTakesEffectAtTheNextFrame) {
   }
   shows = screen_once("Press any key");
   EXPECT_EQ(what_shows(shows), "Press any key to continue . . .") << shows;
-  for (const std::string& line : history()) {
-    EXPECT_TRUE(line == "old screen content" || line.empty()) << "a frame in the history: " << line;
-  }
+  // The old line, or nothing: a window made larger takes lines back from
+  // the history to fill itself, and the frames are then drawn over them.
+  const std::vector<std::string> history_now = history();
+  EXPECT_TRUE(history_now.empty() || history_now == std::vector<std::string>{"old screen content"})
+      << what_shows(history_now);
   tmux("send-keys -t snowman q");
   EXPECT_EQ(exit_status(), "0");
 }
