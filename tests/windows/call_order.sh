@@ -1,0 +1,45 @@
+#!/bin/sh
+# Runs the Windows build under Wine with its calls traced, and checks their
+# order on the program's thread: each frame written whole (the flush of
+# standard output, whose buffer holds a frame), then held with Sleep, then
+# cleared with CLS, so that no console is shown blank for a hold; after
+# the last, PAUSE.
+#   call_order.sh WINE PREFIX WINDOWS_EXE WORK_DIR
+set -u
+wine=$1 prefix=$2 windows_exe=$3 work=$4
+mkdir -p "$work"
+
+WINEPREFIX=$prefix WINEDEBUG=+relay WINEDLLOVERRIDES="mscoree,mshtml=" \
+  "$wine" "$windows_exe" >"$work/output" </dev/null 2>"$work/relay"
+status=$?
+if [ "$status" -ne 0 ]; then
+  echo "exit status $status, not 0"
+  exit 1
+fi
+
+# The thread that runs the commands is the program's.
+thread=$(grep -m1 ':Call msvcrt.system(' "$work/relay" | cut -d: -f1)
+if [ -z "$thread" ]; then
+  echo "no call of system() in the trace"
+  exit 1
+fi
+# One word a call: write, sleep and its time, CLS, PAUSE.
+grep "^$thread:Call \(msvcrt.fflush\|KERNEL32.Sleep\|msvcrt.system\)(" "$work/relay" |
+  sed -e 's/.*fflush(.*/write/' \
+    -e 's/.*Sleep(0*\([0-9a-f]*\)).*/sleep-\1/' \
+    -e 's/.*system([0-9a-f]* "\([A-Z]*\)").*/\1/' >"$work/calls"
+
+expected=$work/expected
+: >"$expected"
+frame=1
+while [ "$frame" -le 31 ]; do
+  printf 'write\nsleep-64\nCLS\n' >>"$expected"
+  frame=$((frame + 1))
+done
+printf 'write\nsleep-3e8\nCLS\nPAUSE\n' >>"$expected"
+if ! cmp -s "$expected" "$work/calls"; then
+  echo "the calls, in order, are not write, Sleep, CLS for each frame, then PAUSE:"
+  diff "$expected" "$work/calls" | head -20
+  exit 1
+fi
+echo "32 times write, Sleep, CLS, then PAUSE"
