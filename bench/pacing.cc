@@ -1,6 +1,10 @@
 // Plays the program on a pseudo-terminal several times and measures its
 // pacing against the holds it is meant to keep, next to a reference that
-// only sleeps for the same 4100 ms, started and timed the same way.
+// only sleeps for the same 4100 ms.  Both are started the same way, as the
+// foreground job on a pseudo-terminal of their own; the program is timed
+// from its start to the arrival of the byte that replaces its last frame,
+// the reference (`sleep`, which shows nothing) from its start to its exit,
+// which is polled for every millisecond.
 //   pacing PROGRAM ALLOCATION_COUNTER_LIBRARY [RUNS]
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -48,8 +52,14 @@ int main(int argc, char** argv) {
   char counter_path[] = "/tmp/snowman-bench-XXXXXX";
   const int counter_fd = mkstemp(counter_path);
   if (counter_fd < 0 || ftruncate(counter_fd, sizeof(long)) != 0) return 1;
-  auto* allocations = static_cast<std::atomic<long>*>(
-      mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED, counter_fd, 0));
+  void* const shared =
+      mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED, counter_fd, 0);
+  if (shared == MAP_FAILED) {
+    std::perror("mmap");
+    unlink(counter_path);
+    return 1;
+  }
+  auto* allocations = static_cast<std::atomic<long>*>(shared);
 
   std::vector<double> to_first_frame, off_hold, whole, reference, writes_per_frame;
   std::vector<long> startup_allocations, playing_allocations;

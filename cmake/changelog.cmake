@@ -2,6 +2,8 @@
 #   SNOWMAN_SOURCE_DATE    the newest entry's date in seconds since 1970, the
 #                          time stamp of everything in every package
 #   SNOWMAN_RPM_CHANGELOG  a file with the entries in RPM's form
+#   SNOWMAN_RELEASE_DAY    the newest entry's day, as YYYY-MM-DD, for the
+#                          manual page
 
 file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog.in changelog_lines)
 
@@ -50,6 +52,17 @@ foreach(line IN LISTS changelog_lines)
       message(FATAL_ERROR "packaging/changelog.in: no date in \"${line}\"")
     endif()
     if(NOT DEFINED SNOWMAN_SOURCE_DATE)
+      list(FIND months "${CMAKE_MATCH_3}" month_index)
+      math(EXPR month_number "${month_index} + 1")
+      string(LENGTH "${CMAKE_MATCH_2}" day_digits)
+      set(day "${CMAKE_MATCH_2}")
+      if(day_digits EQUAL 1)
+        set(day "0${day}")
+      endif()
+      if(month_number LESS 10)
+        set(month_number "0${month_number}")
+      endif()
+      set(SNOWMAN_RELEASE_DAY "${CMAKE_MATCH_4}-${month_number}-${day}")
       seconds_of_date(SNOWMAN_SOURCE_DATE)
     endif()
     string(APPEND rpm_changelog "* ${CMAKE_MATCH_1} ${CMAKE_MATCH_3} ${CMAKE_MATCH_2} "

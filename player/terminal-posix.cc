@@ -4,10 +4,13 @@
 // for every signal whose default is to end the program (the realtime ones
 // too) and for Ctrl-Z's SIGTSTP.  A handler changes nothing about what its
 // signal does: it puts the settings back, then lets the signal take its
-// default action.  What can still leave the terminal changed: SIGKILL and
-// SIGSTOP, which no program can catch (the shell puts its own settings
-// back after a stop), and a signal that already had a handler when the
-// program started, which keeps it (the sanitizers' own, for the faults).
+// default action.  What can still leave the terminal changed: SIGKILL,
+// which no program can catch; a stop by SIGSTOP, or by SIGTTIN or SIGTTOU
+// sent by hand (the terminal sends those only to a job in the background,
+// where the program has changed nothing), after which a job-control shell
+// puts its own settings back and SIGCONT brings the program's back; and a
+// signal that already had a handler when the program started, which keeps
+// it (the sanitizers' own, for the faults).
 #include "player/terminal-posix.h"
 
 #include <signal.h>

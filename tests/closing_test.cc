@@ -1,4 +1,5 @@
-// The closing act, frames 22 to 32, checked against the scene description.
+// The closing act, frames 22 to 32: where each piece, flake and drop stands in each frame, and how
+// long it is held.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -72,10 +72,10 @@ TEST_P(FailedWrite, LosesOnlyWhatCannotBeWritten) {
       std::string("write:error=") + c.error + ":when=" + std::to_string(c.write)));
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.read_for(300ms);
-  EXPECT_TRUE(every_frame_then_the_prompt(session.output(), c.lost));
   ASSERT_TRUE(session.running()) << "it did not wait for a key";
   session.type("x");
   EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(every_frame_then_the_prompt(session.output(), c.lost));
   EXPECT_TRUE(session.terminal_as_found());
 }
 

@@ -1,4 +1,4 @@
-// Looking into frames the way the scene descriptions talk about them:
+// Looking into frames by number, row and column, as the tests of the acts do:
 // frames numbered from 1, rows from 1 (top), columns from 0.
 #pragma once
 
@@ -54,7 +54,7 @@ inline int last_visible_column(int frame, int row) {
   return last == std::string_view::npos ? -1 : static_cast<int>(last);
 }
 
-// Drops (or flakes) as the scene descriptions list them:
+// Drops (or flakes) listed row by row, as the tests of the acts list them:
 // "row 1: 8, 20; row 2: 3, 17".  Returns the same text for a frame's
 // marks in rows first_row to last_row, so the two can be compared.
 inline std::string marks_listed(char mark, int frame, int first_row, int last_row) {

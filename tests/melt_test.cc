@@ -1,4 +1,5 @@
-// The melt act, frames 8 to 14, checked against the scene description.
+// The melt act, frames 8 to 14: where each piece, flake and drop stands in each frame, and how long
+// it is held.
 #include <gtest/gtest.h>
 
 #include <string>

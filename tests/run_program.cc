@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -134,7 +135,10 @@ Outcome run_program(const std::vector<std::string>& args, Stream in, Stream out,
     if (!reaped && write(keys[1], &key, 1) != 1) throw std::runtime_error("no key sent");
     close(keys[1]);
   }
+  // Waited for again only when a signal cut the wait short; any other
+  // failure means there is no child left to wait for.
   while (!reaped && waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) throw std::runtime_error("cannot wait for the program");
   }
 
   run.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -171,9 +171,9 @@ TEST(HeldOutput, ASignalDuringABlockedWriteLosesNoFrame) {
   std::this_thread::sleep_for(100ms);
   session.type("\x11");  // Ctrl-Q: and takes it again
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
-  EXPECT_TRUE(every_frame_then_the_prompt(session.output())) << "a frame was lost";
   session.type("x");
   EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(every_frame_then_the_prompt(session.output())) << "a frame was lost";
 }
 
 // On a terminal left non-blocking by another program, output held back by
@@ -189,10 +189,10 @@ TEST(HeldOutput, OnANonBlockingTerminalNoFrameIsLost) {
   session.type("\x11");  // Ctrl-Q
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.read_for(300ms);
-  EXPECT_TRUE(every_frame_then_the_prompt(session.output()));
   ASSERT_TRUE(session.running()) << "it did not wait for a key";
   session.type("x");
   EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(every_frame_then_the_prompt(session.output()));
   EXPECT_TRUE(session.terminal_as_found());
 }
 

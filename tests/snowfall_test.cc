@@ -1,4 +1,5 @@
-// The snowfall act, frames 1 to 7, checked against the scene description.
+// The snowfall act, frames 1 to 7: where each piece, flake and drop stands in each frame, and how
+// long it is held.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,4 +1,5 @@
-// The thaw act, frames 15 to 21, checked against the scene description.
+// The thaw act, frames 15 to 21: where each piece, flake and drop stands in each frame, and how
+// long it is held.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -15,6 +15,11 @@ shift 4
 . "$(dirname "$0")/common.sh"
 case " $suffixes " in *" .deb "*) needs dpkg-shlibdeps ;; esac
 
+# A mount left behind by a run that was killed comes off first: removing
+# the folder would reach through it.
+for left in "$work"/shuffled /dev/shm/snowman-reproducible.*/shuffled; do
+  mountpoint -q "$left" 2>/dev/null && fusermount -uz "$left"
+done
 rm -rf "$work"
 mkdir -p "$work"
 build() {  # TREE UMASK TZ LOCALE [CMAKE_ARGUMENTS...]
@@ -36,16 +41,23 @@ if command -v disorderfs >/dev/null 2>&1 && mkdir -p "$scratch/real" "$scratch/s
   second=$scratch/shuffled
   mounted=yes
 fi
+# Takes the mount off, then removes the scratch folder, on every way out:
+# never a folder with the mount still in it, which would reach through to
+# the files behind it.
 finish() {
   if [ "$mounted" = yes ]; then
     # The kernel may hold the mount a moment after the last file closes.
     for _ in 1 2 3 4 5 6 7 8 9 10; do
-      fusermount -u "$scratch/shuffled" 2>/dev/null && break
+      fusermount -u "$scratch/shuffled" 2>/dev/null && mounted=no && break
       sleep 0.5
     done
-    mountpoint -q "$scratch/shuffled" 2>/dev/null && fusermount -uz "$scratch/shuffled"
+    [ "$mounted" = no ] || { fusermount -uz "$scratch/shuffled" && mounted=no; }
   fi
-  [ "$scratch" = "$work" ] || rm -rf "$scratch"
+  if [ "$mounted" = yes ]; then
+    echo "$scratch is left as it is: disorderfs is still mounted in it"
+  elif [ "$scratch" != "$work" ]; then
+    rm -rf "$scratch"
+  fi
 }
 trap finish EXIT
 
@@ -68,4 +80,6 @@ for suffix in $suffixes; do
   done
 done
 [ "$found" -gt 0 ] || fail "no $suffixes package was made: $(ls "$work/one")"
-rm -rf "$work"
+trap - EXIT
+finish
+[ "$mounted" = yes ] || rm -rf "$work"

@@ -2,7 +2,7 @@
 # Makes the source package from the build tree with cpack and checks it:
 # one tarball holding exactly the files git tracks (no build folder, even
 # one inside the tree), made again the same, byte for byte, and a .deb
-# built from it unpacked the same as one built from the git tree.
+# built from it the same, byte for byte, as one built from the git tree.
 #   check_source.sh CMAKE CPACK SOURCE_DIR BUILD_DIR VERSION WORK_DIR [CMAKE_ARGUMENTS...]
 set -u
 cmake=$1 cpack=$2 source=$3 build=$4 version=$5 work=$6

@@ -39,10 +39,23 @@ else
   vary=$vary,-user_group,-domain_host
 fi
 
+# What reprotest said of a failure: where Python's traceback follows its
+# own words, those words and the traceback's last line (the error itself),
+# not the traceback's frames.
+said_by_reprotest() {
+  if grep -q '^Traceback' "$1"; then
+    sed -n '/^Traceback/q;p' "$1" | grep -v '^CPack' | tail -25
+    echo "..."
+    tail -1 "$1"
+  else
+    grep -v '^CPack' "$1" | tail -40
+  fi
+}
+
 command="cmake -S . -B build-r -DBUILD_TESTING=OFF $* && cmake --build build-r --target package"
 (cd "$work/snowman-$version" &&
   reprotest --min-cpus=2 --vary="$vary" "$command" "$artifacts") >"$work/reprotest.log" 2>&1 ||
-  fail "reprotest: $(grep -v '^CPack' "$work/reprotest.log" | tail -40)"
+  fail "reprotest: $(said_by_reprotest "$work/reprotest.log")"
 grep -A3 '^Reproduction successful' "$work/reprotest.log"
 echo "varied: $vary"
 rm -rf "$work"
