@@ -2,13 +2,18 @@
 # whoever builds them, wherever and whenever.
 #
 # A .deb is packed again by dpkg-deb, as Debian packs its own: members of
-# mode 0644, files owned by root, and Installed-Size counted as dpkg counts
-# it (each file's size in KiB, rounded up, and 1 for each directory or
-# link),
-# rather than from the staging folder, whose directories' sizes depend on
-# its filesystem.  A zip or a tarball is rewritten in name order, with the
-# changelog's time in UTC and no builder's ids.
+# mode 0644, files owned by root, and Installed-Size counted as
+# dpkg-gencontrol counts it (each file's size in KiB, rounded up, and 1 for
+# each directory, the top one too, or link), rather than from the staging
+# folder, whose directories' sizes depend on its filesystem.  A zip or a
+# tarball is rewritten in name order, with the changelog's time in UTC and
+# no builder's ids.  Without python3 the packages would come out otherwise
+# from one builder to the next, so none is made.
 find_program(snowman_python3 python3)
+if(NOT snowman_python3)
+  message(FATAL_ERROR "Making the packages the same for every builder needs python3, which "
+                      "is not installed: sudo apt install python3")
+endif()
 find_program(snowman_dpkg_deb dpkg-deb)
 set(epoch "$ENV{SOURCE_DATE_EPOCH}")
 set(normalize "${CMAKE_CURRENT_LIST_DIR}/normalize_archive.py")
@@ -25,12 +30,10 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     file(CHMOD_RECURSE "${tree}/DEBIAN" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
          DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                WORLD_READ WORLD_EXECUTE)
-    if(snowman_python3)
-      execute_process(COMMAND "${snowman_python3}" "${normalize}" --staged "${tree}" "${epoch}"
-                      COMMAND_ERROR_IS_FATAL ANY)
-    endif()
+    execute_process(COMMAND "${snowman_python3}" "${normalize}" --staged "${tree}" "${epoch}"
+                    COMMAND_ERROR_IS_FATAL ANY)
     file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${tree}" "${tree}/*")
-    set(kib 0)
+    set(kib 1)  # the top folder
     foreach(entry IN LISTS entries)
       if(entry MATCHES "^DEBIAN(/|$)")
         continue()
@@ -50,7 +53,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
                             "${package}"
                     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE_RECURSE "${tree}")
-  elseif(package MATCHES "\\.(zip|tar\\.gz)$" AND snowman_python3)
+  elseif(package MATCHES "\\.(zip|tar\\.gz)$")
     execute_process(COMMAND "${snowman_python3}" "${normalize}" "${package}" "${epoch}"
                     COMMAND_ERROR_IS_FATAL ANY)
   endif()

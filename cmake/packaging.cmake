@@ -71,14 +71,21 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # dependencies from the binary
-  # Where python3 is missing, the directories at least are not the umask's.
+  # The staged directories are not the umask's either.
   set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
       OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
   # An RPM too, for Fedora, openSUSE and RHEL, where rpmbuild is installed:
   # snowman-1.0-1.x86_64.rpm.
+  # rpmbuild cannot build in a folder whose path holds a space: there the
+  # .deb alone is made, and the build says so.
   find_program(SNOWMAN_RPMBUILD rpmbuild)
-  if(SNOWMAN_RPMBUILD)
+  set(SNOWMAN_RPM_SKIPPED "")
+  if(SNOWMAN_RPMBUILD AND PROJECT_BINARY_DIR MATCHES " ")
+    set(SNOWMAN_RPM_SKIPPED "No RPM: rpmbuild cannot build in \"${PROJECT_BINARY_DIR}\", whose \
+path holds a space; build in a folder without one for the RPM too.")
+    message(STATUS "${SNOWMAN_RPM_SKIPPED}")
+  elseif(SNOWMAN_RPMBUILD)
     list(APPEND CPACK_GENERATOR RPM)
   endif()
   set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
@@ -90,8 +97,13 @@ else()
   endif()
   set(CPACK_PACKAGE_RELOCATABLE OFF)
   set(CPACK_RPM_CHANGELOG_FILE ${SNOWMAN_RPM_CHANGELOG})
-  # Its own files only: the manual's folders belong to the system.
-  set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
+  # Its own files only: the manual's folders belong to the system, and so
+  # does the folder of the licences, where the RPM's is marked as one
+  # (%license), as Fedora's packages mark theirs.  The licence goes there
+  # in the RPM alone (cpack-pre-build.cmake).
+  set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1
+                                                    /usr/share/licenses)
+  set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/snowman/LICENSE")
   # The packager is the .deb's maintainer.  The build host and the build
   # time are not the builder's, so that two builds are the same; the
   # program is already stripped and its manual page compressed, so

@@ -7,12 +7,12 @@
 #
 # It is made under umask 077, which must not show in it: directories and
 # the program are 0755, other files and the ar members 0644, all owned by
-# root, and Installed-Size is counted as dpkg counts it.
+# root, and Installed-Size is what dpkg-gencontrol counts.
 set -u
 cpack=$1 build=$2 version=$3 arch=$4 program=$5 work=$6
 shift 6  # what is left runs the target's programs, if anything needs to
 . "$(dirname "$0")/common.sh"
-needs dpkg dpkg-deb dpkg-shlibdeps lintian readelf ar
+needs dpkg dpkg-deb dpkg-shlibdeps dpkg-gencontrol lintian readelf ar
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -50,11 +50,21 @@ dpkg-deb -c "$deb" | awk -v program=./usr/bin/snowman '
   { want = $1 ~ /^d/ ? "drwxr-xr-x" : $6 == program ? "-rwxr-xr-x" : "-rw-r--r--" }
   $1 != want || $2 != "root/root" { print; bad = 1 }
   END { exit bad }' || fail "files not of the usual modes, or not root's"
-# dpkg counts each file by its size in KiB, rounded up, and each
-# directory below the top as 1.
-counted=$(dpkg-deb -c "$deb" | awk '$6 != "./" { kib += $1 ~ /^d/ ? 1 : int(($3 + 1023) / 1024) } END { print kib }')
-[ "$(dpkg-deb -f "$deb" Installed-Size)" = "$counted" ] ||
-  fail "Installed-Size $(dpkg-deb -f "$deb" Installed-Size), where dpkg counts $counted"
+# Installed-Size as dpkg's own tools count it: dpkg-gencontrol, as a
+# Debian package build runs it, on the package's files unpacked, with the
+# least it needs to know of a source package.
+counted=$work/gencontrol
+mkdir -p "$counted/debian" "$counted/tree"
+dpkg-deb -x "$deb" "$counted/tree"
+printf 'Source: snowman\nMaintainer: %s\n\nPackage: snowman\nArchitecture: any\nDescription: %s\n' \
+  "$(dpkg-deb -f "$deb" Maintainer)" "$(dpkg-deb -f "$deb" Description | head -1)" >"$counted/debian/control"
+printf 'snowman (%s) unstable; urgency=medium\n\n  * Counted.\n\n -- %s  %s\n' "$version" \
+  "$(dpkg-deb -f "$deb" Maintainer)" "Sun, 20 Dec 2026 12:00:00 +0000" >"$counted/debian/changelog"
+by_dpkg=$(cd "$counted" && dpkg-gencontrol -psnowman -P"$counted/tree" -O -DArchitecture="$arch" 2>/dev/null |
+  sed -n 's/^Installed-Size: //p')
+[ -n "$by_dpkg" ] || fail "dpkg-gencontrol did not count the package"
+[ "$(dpkg-deb -f "$deb" Installed-Size)" = "$by_dpkg" ] ||
+  fail "Installed-Size $(dpkg-deb -f "$deb" Installed-Size), where dpkg-gencontrol counts $by_dpkg"
 
 # lintian, with every check it has (pedantic, informational and
 # experimental ones too), finds nothing: no error, no hardening or

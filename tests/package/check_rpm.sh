@@ -44,9 +44,14 @@ cat >"$work/expected-files" <<'LIST'
 /usr/share/doc/snowman
 /usr/share/doc/snowman/changelog.gz
 /usr/share/doc/snowman/copyright
+/usr/share/licenses/snowman
+/usr/share/licenses/snowman/LICENSE
 /usr/share/man/man1/snowman.1.gz
 LIST
 diff "$work/expected-files" "$work/files" || fail "the package owns other files"
+# The licence is marked as the licence, as Fedora's review wants.
+[ "$(rpm -qp --licensefiles "$rpm" 2>/dev/null)" = /usr/share/licenses/snowman/LICENSE ] ||
+  fail "the licence is not marked as one: $(rpm -qp --licensefiles "$rpm" 2>/dev/null)"
 rpm -qp --queryformat '[%{FILEMODES:perms} %{FILEUSERNAME} %{FILENAMES}\n]' "$rpm" 2>/dev/null |
   awk '{ want = $1 ~ /^d/ || $3 == "/usr/bin/snowman" ? ($1 ~ /^d/ ? "drwxr-xr-x" : "-rwxr-xr-x") : "-rw-r--r--" }
        $1 != want || $2 != "root" { print; bad = 1 } END { exit bad }' ||
