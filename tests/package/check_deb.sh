@@ -12,7 +12,7 @@ set -u
 cpack=$1 build=$2 version=$3 arch=$4 program=$5 work=$6
 shift 6  # what is left runs the target's programs, if anything needs to
 . "$(dirname "$0")/common.sh"
-needs dpkg dpkg-deb dpkg-shlibdeps dpkg-gencontrol lintian readelf ar
+needs dpkg dpkg-deb dpkg-shlibdeps dpkg-gencontrol file python3 lintian readelf ar
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -13,7 +13,8 @@ set -u
 cmake=$1 source=$2 work=$3 suffixes=$4
 shift 4
 . "$(dirname "$0")/common.sh"
-case " $suffixes " in *" .deb "*) needs dpkg-shlibdeps ;; esac
+needs python3
+case " $suffixes " in *" .deb "*) needs dpkg-shlibdeps file ;; esac
 
 # A mount left behind by a run that was killed comes off first: removing
 # the folder would reach through it.

@@ -9,7 +9,7 @@ set -u
 cpack=$1 build=$2 version=$3 arch=$4 program=$5 work=$6
 shift 6
 . "$(dirname "$0")/common.sh"
-needs rpm rpmbuild rpmlint rpm2cpio cpio
+needs rpm rpmbuild rpmlint rpm2cpio cpio python3
 
 make_rpm() {
   (umask 077 && "$cpack" -G RPM --config "$build/CPackConfig.cmake" -B "$1") >"$1.log" 2>&1 ||

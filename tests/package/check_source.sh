@@ -8,7 +8,7 @@ set -u
 cmake=$1 cpack=$2 source=$3 build=$4 version=$5 work=$6
 shift 6
 . "$(dirname "$0")/common.sh"
-needs git
+needs git python3 file dpkg-shlibdeps
 git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || {
   echo "skipped: the source is not a git checkout"
   exit 77

@@ -12,8 +12,8 @@ set -u
 cpack=$1 build=$2 version=$3 work=$4 artifacts=$5
 shift 5
 . "$(dirname "$0")/common.sh"
-needs reprotest faketime
-case "$artifacts" in *.deb*) needs dpkg-shlibdeps ;; esac
+needs reprotest faketime python3
+case "$artifacts" in *.deb*) needs dpkg-shlibdeps file ;; esac
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -11,6 +11,8 @@ fail() {
   echo "$*"
   exit 1
 }
+# The zip is made the same for every builder by a python3 script.
+command -v python3 >/dev/null 2>&1 || { echo "skipped: needs python3"; exit 77; }
 
 rm -rf "$work"
 mkdir -p "$work/unpacked"
