@@ -245,15 +245,22 @@ inline Replay replay_run(const std::string& output, const std::set<int>& lost_fr
         shows(layout.frame_1_written(static_cast<int>(screen.scrollback().size())))) {
       continue;
     }
-    if (current != &before && screen.blank()) {
-      fail(at, "the screen went blank");
-      return replay;
-    }
     // Frame 1 on its way is moved up by what has scrolled so far.
     const std::vector<std::string> coming =
         next == 0 ? layout.frame_1_written(static_cast<int>(screen.scrollback().size()))
         : next < pictures.size() ? pictures[next].lines
                                  : current->lines;
+    // A blank screen is a picture's own only where a small window cuts
+    // one to nothing.
+    auto blank = [](const std::vector<std::string>& lines) {
+      return std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find_first_not_of(' ') == std::string::npos;
+      });
+    };
+    if (current != &before && screen.blank() && !blank(current->lines) && !blank(coming)) {
+      fail(at, "the screen went blank");
+      return replay;
+    }
     for (int r = 0; r < span; ++r) {
       const std::string& line = screen.line(r);
       for (std::size_t c = 0; c < line.size(); ++c) {

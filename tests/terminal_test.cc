@@ -163,17 +163,26 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowSize,
 TEST(Resize, EachPictureFitsTheWindowItIsDrawnIn) {
   PtySession session(program_command());
   std::vector<Resize> resizes;
-  // Frame k is up, and nothing after it has come yet.
-  const auto frame_up = [&resizes](int k) {
-    return [&resizes, k](const std::string& output) {
+  // A frame from `first` on is up, and came so lately that the next one,
+  // a hold away, cannot have been laid out yet: a test held up for longer
+  // waits for the next frame.
+  const auto frame_just_up = [&](int first) {
+    return [&session, &resizes, first](const std::string& output) {
+      // Only what has just come is worth replaying the run so far for.
+      if (output.empty() || PtySession::Clock::now() - session.arrival(output.size() - 1) >= 30ms) {
+        return false;
+      }
       const Replay replay = replay_run(output, {}, {}, 1, resizes);
-      return replay.problem.rfind("the output ends after frame " + std::to_string(k) + ",", 0) == 0;
+      const std::string ends = "the output ends after frame ";
+      if (replay.problem.rfind(ends, 0) != 0) return false;
+      const int frame = std::atoi(replay.problem.c_str() + ends.size());
+      return frame >= first && frame < static_cast<int>(frame_table.size());
     };
   };
-  ASSERT_TRUE(session.wait_until(frame_up(10), 10s))
+  ASSERT_TRUE(session.wait_until(frame_just_up(10), 10s))
       << replay_run(session.output(), {}, {}, 1, resizes).problem;
   resizes.push_back({session.resize(8, 30), {8, 30}});
-  ASSERT_TRUE(session.wait_until(frame_up(20), 10s))
+  ASSERT_TRUE(session.wait_until(frame_just_up(20), 10s))
       << replay_run(session.output(), {}, {}, 1, resizes).problem;
   resizes.push_back({session.resize(24, 80), {24, 80}});
   ASSERT_TRUE(session.wait_for(prompt, 10s)) << session.text();
