@@ -82,8 +82,8 @@ else()
   find_program(SNOWMAN_RPMBUILD rpmbuild)
   set(SNOWMAN_RPM_SKIPPED "")
   if(SNOWMAN_RPMBUILD AND PROJECT_BINARY_DIR MATCHES " ")
-    set(SNOWMAN_RPM_SKIPPED "No RPM: rpmbuild cannot build in \"${PROJECT_BINARY_DIR}\", whose \
-path holds a space; build in a folder without one for the RPM too.")
+    set(SNOWMAN_RPM_SKIPPED "No RPM: rpmbuild cannot build in ${PROJECT_BINARY_DIR}, whose path \
+holds a space. Build in a folder without one for the RPM too.")
     message(STATUS "${SNOWMAN_RPM_SKIPPED}")
   elseif(SNOWMAN_RPMBUILD)
     list(APPEND CPACK_GENERATOR RPM)
