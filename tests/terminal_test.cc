@@ -172,6 +172,22 @@ TEST(Resize, EachPictureFitsTheWindowItIsDrawnIn) {
       if (output.empty() || PtySession::Clock::now() - session.arrival(output.size() - 1) >= 30ms) {
         return false;
       }
+      // And only a picture whose last line feed has come: a resize before
+      // it would land amid the write, as it may on a real terminal, whose
+      // screen no replay can foresee.
+      Screen screen;
+      Window now;
+      auto next_resize = resizes.begin();
+      const std::string run = old_line + "\r\n" + output;
+      for (std::size_t at = 0; at < run.size(); ++at) {
+        if (next_resize != resizes.end() && next_resize->at + old_line.size() + 2 == at) {
+          now = next_resize++->window;
+          screen.resize(now.rows, now.columns);
+        }
+        screen.feed(run[at]);
+      }
+      const int below = std::min(static_cast<int>(rows_per_frame), now.rows - 1);
+      if (screen.cursor() != std::make_pair(below, 0)) return false;
       const Replay replay = replay_run(output, {}, {}, 1, resizes);
       const std::string ends = "the output ends after frame ";
       if (replay.problem.rfind(ends, 0) != 0) return false;
