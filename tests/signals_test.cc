@@ -56,6 +56,12 @@ TEST_P(EndedBySignal, PutsTheTerminalBackAndEndsByThatSignal) {
     GTEST_SKIP() << "the sanitizers handle " << c.name;
   }
 #endif
+#ifdef SIGRTMAX
+  // qemu-user keeps the highest realtime signals for itself.
+  if (c.signal == SIGRTMAX && !std::string(SNOWMAN_EMULATOR).empty()) {
+    GTEST_SKIP() << "the emulator cannot pass on SIGRTMAX";
+  }
+#endif
   PtySession session(program_command());
   ASSERT_TRUE(reach(session, c.when));
   session.send(c.signal);

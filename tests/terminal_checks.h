@@ -30,9 +30,13 @@ inline testing::AssertionResult every_frame_then_the_prompt(const std::string& o
 // it, on the last line that shows anything.  A program that ends here
 // without showing it is not waited for.
 inline bool prompt_is_up(const std::string& output, const Window& window = {}) {
+  // Only once the prompt's text has come is the whole run replayed: a
+  // window thousands of lines tall is slow to replay, under an emulator
+  // all the more.
+  const std::string cut = prompt.substr(0, static_cast<std::size_t>(window.columns));
+  if (output.find(cut) == std::string::npos) return false;
   Screen screen(window.rows, window.columns);
   for (char c : old_line + "\r\n" + output) screen.feed(c);
-  const std::string cut = prompt.substr(0, static_cast<std::size_t>(window.columns));
   const auto [row, column] = screen.cursor();
   int last = screen.extent() - 1;
   while (last > row && screen.line(last).find_first_not_of(' ') == std::string::npos) --last;

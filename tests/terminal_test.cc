@@ -163,18 +163,18 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowSize,
 TEST(Resize, EachPictureFitsTheWindowItIsDrawnIn) {
   PtySession session(program_command());
   std::vector<Resize> resizes;
-  // A frame from `first` on is up, and came so lately that the next one,
-  // a hold away, cannot have been laid out yet: a test held up for longer
-  // waits for the next frame.
+  // A frame from `first` on is up, whole, and came so lately that the
+  // next one, a hold away, cannot have been laid out yet: a test held up
+  // for longer waits for the next frame.  Only a picture whose last line
+  // feed has come will do: a resize before it would land amid the write,
+  // as it may on a real terminal, whose screen no replay can foresee.
   const auto frame_just_up = [&](int first) {
     return [&session, &resizes, first](const std::string& output) {
-      // Only what has just come is worth replaying the run so far for.
-      if (output.empty() || PtySession::Clock::now() - session.arrival(output.size() - 1) >= 30ms) {
-        return false;
-      }
-      // And only a picture whose last line feed has come: a resize before
-      // it would land amid the write, as it may on a real terminal, whose
-      // screen no replay can foresee.
+      const auto lately = [&] {
+        return !output.empty() &&
+               PtySession::Clock::now() - session.arrival(output.size() - 1) < 30ms;
+      };
+      if (!lately()) return false;
       Screen screen;
       Window now;
       auto next_resize = resizes.begin();
@@ -188,11 +188,13 @@ TEST(Resize, EachPictureFitsTheWindowItIsDrawnIn) {
       }
       const int below = std::min(static_cast<int>(rows_per_frame), now.rows - 1);
       if (screen.cursor() != std::make_pair(below, 0)) return false;
-      const Replay replay = replay_run(output, {}, {}, 1, resizes);
-      const std::string ends = "the output ends after frame ";
-      if (replay.problem.rfind(ends, 0) != 0) return false;
-      const int frame = std::atoi(replay.problem.c_str() + ends.size());
-      return frame >= first && frame < static_cast<int>(frame_table.size());
+      for (int k = first; k < static_cast<int>(frame_table.size()); ++k) {
+        const auto& rows = frame_no(k).rows;
+        if (screen.shows() == what_shows(on_screen({rows.begin(), rows.end()}, now))) {
+          return lately();  // still, after the work above (slow under an emulator)
+        }
+      }
+      return false;
     };
   };
   ASSERT_TRUE(session.wait_until(frame_just_up(10), 10s))
