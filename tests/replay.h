@@ -250,14 +250,20 @@ inline Replay replay_run(const std::string& output, const std::set<int>& lost_fr
         next == 0 ? layout.frame_1_written(static_cast<int>(screen.scrollback().size()))
         : next < pictures.size() ? pictures[next].lines
                                  : current->lines;
-    // A blank screen is a picture's own only where a small window cuts
-    // one to nothing.
-    auto blank = [](const std::vector<std::string>& lines) {
-      return std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find_first_not_of(' ') == std::string::npos;
-      });
+    // A blank screen on the way from one picture to the next is a wipe,
+    // unless no line shows text in both (a small window's cut pictures
+    // may have their text on other lines, or none).
+    auto share_a_line = [&span](const std::vector<std::string>& a,
+                                const std::vector<std::string>& b) {
+      for (int r = 0; r < span; ++r) {
+        if (a[r].find_first_not_of(' ') != std::string::npos &&
+            b[r].find_first_not_of(' ') != std::string::npos) {
+          return true;
+        }
+      }
+      return false;
     };
-    if (current != &before && screen.blank() && !blank(current->lines) && !blank(coming)) {
+    if (current != &before && screen.blank() && share_a_line(current->lines, coming)) {
       fail(at, "the screen went blank");
       return replay;
     }

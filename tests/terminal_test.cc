@@ -2,6 +2,7 @@
 // receives, the way a person at the keyboard would see it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -158,51 +159,57 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowSize,
 
 // A window made smaller during the run, then larger again: each picture
 // drawn after a resize fits the window as it is then, and what the larger
-// picture before it left below it is erased.  Each resize comes in a
-// hold, once the frame before has come whole.
+// picture before it left below it is erased.  Each resize comes while the
+// program is stopped with a frame whole on the screen, so that the next
+// frame is laid out after it, however slow the machine.
 TEST(Resize, EachPictureFitsTheWindowItIsDrawnIn) {
   PtySession session(program_command());
   std::vector<Resize> resizes;
-  // A frame from `first` on is up, whole, and came so lately that the
-  // next one, a hold away, cannot have been laid out yet: a test held up
-  // for longer waits for the next frame.  Only a picture whose last line
-  // feed has come will do: a resize before it would land amid the write,
-  // as it may on a real terminal, whose screen no replay can foresee.
-  const auto frame_just_up = [&](int first) {
-    return [&session, &resizes, first](const std::string& output) {
-      const auto lately = [&] {
-        return !output.empty() &&
-               PtySession::Clock::now() - session.arrival(output.size() - 1) < 30ms;
-      };
-      if (!lately()) return false;
-      Screen screen;
-      Window now;
-      auto next_resize = resizes.begin();
-      const std::string run = old_line + "\r\n" + output;
-      for (std::size_t at = 0; at < run.size(); ++at) {
-        if (next_resize != resizes.end() && next_resize->at + old_line.size() + 2 == at) {
-          now = next_resize++->window;
-          screen.resize(now.rows, now.columns);
+  // A frame from `first` on is up, whole, its last line feed come too.
+  // The screen takes only what is new at each look, so that the test
+  // keeps up with the frames even under an emulator on a busy machine.
+  Screen screen;
+  Window now;
+  std::size_t fed = 0;
+  for (char c : old_line + "\r\n") screen.feed(c);
+  const auto frame_up = [&](int first) {
+    return [&, first](const std::string& output) {
+      for (; fed < output.size(); ++fed) {
+        for (const Resize& resize : resizes) {
+          if (resize.at == fed) {
+            now = resize.window;
+            screen.resize(now.rows, now.columns);
+          }
         }
-        screen.feed(run[at]);
+        screen.feed(output[fed]);
       }
       const int below = std::min(static_cast<int>(rows_per_frame), now.rows - 1);
       if (screen.cursor() != std::make_pair(below, 0)) return false;
       for (int k = first; k < static_cast<int>(frame_table.size()); ++k) {
         const auto& rows = frame_no(k).rows;
-        if (screen.shows() == what_shows(on_screen({rows.begin(), rows.end()}, now))) {
-          return lately();  // still, after the work above (slow under an emulator)
-        }
+        if (screen.shows() == what_shows(on_screen({rows.begin(), rows.end()}, now))) return true;
       }
       return false;
     };
   };
-  ASSERT_TRUE(session.wait_until(frame_just_up(10), 10s))
-      << replay_run(session.output(), {}, {}, 1, resizes).problem;
-  resizes.push_back({session.resize(8, 30), {8, 30}});
-  ASSERT_TRUE(session.wait_until(frame_just_up(20), 10s))
-      << replay_run(session.output(), {}, {}, 1, resizes).problem;
-  resizes.push_back({session.resize(24, 80), {24, 80}});
+  // Stops the program with such a frame up, resizes, and lets it go on;
+  // where the next frame was already on its way, at the one after.
+  const auto resize_at = [&](int first, const Window& to) {
+    for (int tries = 0; tries < 10; ++tries) {
+      if (!session.wait_until(frame_up(first), 10s)) return false;
+      session.send(SIGSTOP);
+      session.wait_stopped(2s);
+      const std::size_t before = session.output().size();
+      session.read_for(50ms);
+      const bool still = session.output().size() == before;
+      if (still) resizes.push_back({session.resize(to.rows, to.columns), to});
+      session.send(SIGCONT);
+      if (still) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(resize_at(10, {8, 30})) << replay_run(session.output(), {}, {}, 1, resizes).problem;
+  ASSERT_TRUE(resize_at(20, {24, 80})) << replay_run(session.output(), {}, {}, 1, resizes).problem;
   ASSERT_TRUE(session.wait_for(prompt, 10s)) << session.text();
   session.type("x");
   EXPECT_EQ(session.wait_exit(5s), 0);
