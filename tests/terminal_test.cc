@@ -224,8 +224,9 @@ TEST(ClockStep, EveryHoldKeepsItsLength) {
   const std::string faketime = FAKETIME_LIBRARY;
   if (faketime.empty()) GTEST_SKIP() << "needs faketime's library, in a native build";
   const std::string offset = "/tmp/snowman-clock-" + std::to_string(getpid());
-  auto step_to = [&offset](const char* spec) {
-    std::ofstream(offset + ".new") << spec << "\n";
+  // What faketime reads there is how far the wall clock is set off.
+  auto step_to = [&offset](const char* how_far) {
+    std::ofstream(offset + ".new") << how_far << "\n";
     std::rename((offset + ".new").c_str(), offset.c_str());
   };
   step_to("+0");
