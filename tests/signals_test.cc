@@ -274,9 +274,7 @@ TEST(SignalsInTheHolds, EveryHoldKeepsItsLength) {
   ASSERT_NE(session.output().find(prompt), std::string::npos) << session.text();
   session.type("x");
   EXPECT_EQ(session.wait_exit(5s), 0);
-  const Replay replay = replay_run(session.output());
-  ASSERT_EQ(replay.problem, "");
-  EXPECT_TRUE(every_hold_kept(session, replay));
+  EXPECT_TRUE(every_hold_kept(session));
   EXPECT_GT(sent, 200) << "too few signals to tell";
   EXPECT_TRUE(session.terminal_as_found());
 }

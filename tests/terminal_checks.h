@@ -44,12 +44,12 @@ inline bool prompt_is_up(const std::string& output, const Window& window = {}) {
          screen.line(row).compare(0, cut.size(), cut) == 0;
 }
 
-// Each frame stays up at least its hold: what replaces frame k cannot
+// The whole run, replayed, showed every frame and then the prompt, and
+// each frame stayed up at least its hold: what replaces frame k cannot
 // arrive before all the holds up to frame k have passed since the start.
-inline testing::AssertionResult every_hold_kept(const PtySession& session, const Replay& replay) {
-  if (replay.left_at.size() < frame_table.size()) {
-    return testing::AssertionFailure() << replay.left_at.size() << " frames left the screen";
-  }
+inline testing::AssertionResult every_hold_kept(const PtySession& session) {
+  const Replay replay = replay_run(session.output());
+  if (!replay.problem.empty()) return testing::AssertionFailure() << replay.problem;
   auto due = session.started();
   for (std::size_t k = 0; k < frame_table.size(); ++k) {
     due += std::chrono::milliseconds(frame_table[k].hold_ms);

@@ -34,10 +34,7 @@ TEST(Terminal, PlaysFrameByFrameThenWaitsForAKey) {
   EXPECT_EQ(session.wait_exit(5s), 0);
 
   // Judged once the run has ended, with all of it read.
-  const Replay replay = replay_run(session.output());
-  ASSERT_EQ(replay.problem, "");
-
-  EXPECT_TRUE(every_hold_kept(session, replay));
+  EXPECT_TRUE(every_hold_kept(session));
 
   // No half-drawn screen for the terminal to paint: each frame goes out in
   // one write, and so does the prompt.  (The terminal may still hand one
@@ -247,9 +244,7 @@ TEST(ClockStep, EveryHoldKeepsItsLength) {
   ASSERT_TRUE(up) << session.text();
   session.type("x");
   EXPECT_EQ(session.wait_exit(5s), 0);
-  const Replay replay = replay_run(session.output());
-  ASSERT_EQ(replay.problem, "");
-  EXPECT_TRUE(every_hold_kept(session, replay));
+  EXPECT_TRUE(every_hold_kept(session));
   EXPECT_GT(n, 30) << "the clock was stepped too seldom to tell";
 }
 
