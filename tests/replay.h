@@ -147,12 +147,6 @@ class Layout {
   int drawn_, scrolled_, span_;
 };
 
-// The pictures of a run on a window below one old line.
-inline std::vector<Picture> pictures_of_a_run(const std::set<int>& lost_frames,
-                                              const Window& window) {
-  return Layout(window, 1).pictures(lost_frames);
-}
-
 // Where in the output each frame and the prompt was complete on the
 // screen, and where the screen first changed from it again (the output's
 // size if it never did).
