@@ -7,13 +7,10 @@
 # each directory, the top one too, or link), rather than from the staging
 # folder, whose directories' sizes depend on its filesystem.  A zip or a
 # tarball is rewritten in name order, with the changelog's time in UTC and
-# no builder's ids.  Without python3 the packages would come out otherwise
-# from one builder to the next, so none is made.
+# no builder's ids.  (Without python3, cpack-pre-build.cmake has already
+# stopped: the packages would come out otherwise from one builder to the
+# next.)
 find_program(snowman_python3 python3)
-if(NOT snowman_python3)
-  message(FATAL_ERROR "Making the packages the same for every builder needs python3, which "
-                      "is not installed: sudo apt install python3")
-endif()
 find_program(snowman_dpkg_deb dpkg-deb)
 set(epoch "$ENV{SOURCE_DATE_EPOCH}")
 set(normalize "${CMAKE_CURRENT_LIST_DIR}/normalize_archive.py")
