@@ -1,13 +1,17 @@
 // Plays the program on a pseudo-terminal several times and measures its
 // pacing against the holds it is meant to keep, next to a reference that
-// only sleeps for the same 4100 ms.  Both are started the same way, as the
-// foreground job on a pseudo-terminal of their own; the program is timed
-// from its start to the arrival of the byte that replaces its last frame,
-// the reference (`sleep`, which shows nothing) from its start to its exit,
-// which is polled for every millisecond.
+// only sleeps for as long as the holds add up to.  Both are started the
+// same way, as the foreground job on a pseudo-terminal of their own; the
+// program is timed from its start to the arrival of the byte that replaces
+// its last frame, the reference (`sleep`, which shows nothing) from its
+// start to its exit, which is polled for every millisecond.  The
+// reference's start is `sleep 0` from its start to its exit, watched
+// closely: a program that needs the C library alone, as the player does,
+// so that the player's start to frame 1 is a ratio against it.
 //   pacing PROGRAM ALLOCATION_COUNTER_LIBRARY [RUNS]
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,7 +65,7 @@ int main(int argc, char** argv) {
   }
   auto* allocations = static_cast<std::atomic<long>*>(shared);
 
-  std::vector<double> to_first_frame, off_hold, whole, reference, writes_per_frame;
+  std::vector<double> to_first_frame, reference_start, off_hold, whole, reference, writes_per_frame;
   std::vector<long> startup_allocations, playing_allocations;
   for (int run = 0; run < runs; ++run) {
     allocations->store(0);
@@ -92,19 +96,33 @@ int main(int argc, char** argv) {
     session.type("x");
     session.wait_exit(5s);
 
+    {
+      PtySession starter({"/bin/sleep", "0"});
+      const timespec a_moment = {0, 20000};
+      const auto deadline = Clock::now() + 5s;
+      while (starter.running() && Clock::now() < deadline) nanosleep(&a_moment, nullptr);
+      reference_start.push_back(ms(Clock::now() - starter.started()));
+    }
     PtySession sleeper({"/bin/sleep", std::to_string(holds / 1000)});
     sleeper.wait_exit(20s);
     reference.push_back(ms(Clock::now() - sleeper.started()));
   }
   unlink(counter_path);
 
-  const Stats first = stats(to_first_frame), off = stats(off_hold), run = stats(whole),
-              ref = stats(reference), writes = stats(writes_per_frame);
+  const Stats first = stats(to_first_frame), start = stats(reference_start), off = stats(off_hold),
+              run = stats(whole), ref = stats(reference), writes = stats(writes_per_frame);
+  // What the program may take to show frame 1, against what a program
+  // that needs the C library alone takes to start and end.
+  constexpr double start_target = 1.0;
   std::printf("%d runs on a pseudo-terminal, %zu frames, %.0f ms of holds\n\n", runs,
               frame_table.size(), holds);
   std::printf("| measure | min | median | max | target |\n|---|---|---|---|---|\n");
-  std::printf("| start to frame 1 (ms) | %.2f | %.2f | %.2f | within 5 |\n", first.min,
-              first.median, first.max);
+  std::printf("| start to frame 1 (ms) | %.2f | %.2f | %.2f | |\n", first.min, first.median,
+              first.max);
+  std::printf("| reference `sleep 0`, start to exit (ms) | %.2f | %.2f | %.2f | |\n", start.min,
+              start.median, start.max);
+  std::printf("| start to frame 1 over the reference's | | %.2f | | within %.2f |\n",
+              first.median / start.median, start_target);
   std::printf("| on screen minus hold, per frame (ms) | %+.2f | %+.2f | %+.2f | within 2 |\n",
               off.min, off.median, off.max);
   std::printf("| start to the prompt (ms) | %.1f | %.1f | %.1f | |\n", run.min, run.median,

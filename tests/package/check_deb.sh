@@ -35,10 +35,11 @@ sort "$work/files" | diff "$work/expected-files" - || fail "the package holds ot
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] ||
   fail "architecture $(dpkg-deb -f "$deb" Architecture), not $arch"
 # Worked out from the binary: the target's own C library (multiarch
-# libc6:ARCH), and never a library of another architecture's built for
-# this one (libc6-i386 is amd64's).
+# libc6:ARCH) and nothing else, and never a library of another
+# architecture's built for this one (libc6-i386 is amd64's).
 depends=$(dpkg-deb -f "$deb" Depends)
-echo "$depends" | grep -q '^libc6 (>= ' || fail "Depends: $depends, not worked out from the binary"
+echo "$depends" | grep -Eq '^libc6 \(>= [^)]*\)$' ||
+  fail "Depends: $depends, not the C library alone as worked out from the binary"
 if echo "$depends" | grep -Eq '(^|, )(lib32|lib64|libx32)|-(i386|amd64|x32|armhf|armel)( |,|$)'; then
   fail "Depends: $depends, packages of another architecture"
 fi
