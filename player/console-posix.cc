@@ -120,7 +120,7 @@ Window window() {
 // A row as it fits on one line of the window.  The trailing blanks go:
 // the erase after the row stands for them.
 std::string_view fitted(std::string_view row, const Window& window) {
-  row = row.substr(0, row.find_last_not_of(' ') + 1);
+  row = visible(row);
   return window.known() ? row.substr(0, window.columns) : row;
 }
 
@@ -255,7 +255,7 @@ void console::prepare() {
   sigaction(SIGXFSZ, &ignore, nullptr);
 #ifdef PR_SET_TIMERSLACK
   // Wake from each hold as close to its end as the kernel can, so that the
-  // run keeps its pace over all 32 frames.  Where this cannot be set, the
+  // run keeps its pace over all the frames.  Where this cannot be set, the
   // default slack (a few tens of microseconds) does little harm.
   prctl(PR_SET_TIMERSLACK, 1UL);
 #endif

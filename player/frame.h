@@ -18,6 +18,12 @@ struct Frame {
   unsigned hold_ms;                                   // how long the frame stays up once written
 };
 
+// What shows of a row: its text up to its last character that is not a
+// blank.  The blanks after it show as nothing.
+constexpr std::string_view visible(std::string_view row) {
+  return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
 // The characters a row may hold: the blank, letters and a few marks.
 constexpr bool allowed_in_row(char c) {
   constexpr std::string_view marks = R"( !'*-./=\_`|~)";
@@ -25,44 +31,26 @@ constexpr bool allowed_in_row(char c) {
          marks.find(c) != std::string_view::npos;
 }
 
-constexpr bool only_allowed_characters(std::string_view row) {
-  for (char c : row) {
-    if (!allowed_in_row(c)) return false;
-  }
-  return true;
-}
-
-// The length of a row up to its last character that is not a blank.
-constexpr std::size_t visible_length(std::string_view row) {
-  const std::size_t last = row.find_last_not_of(' ');
-  return last == std::string_view::npos ? 0 : last + 1;
-}
-
-constexpr bool well_formed(std::string_view row) {
-  return only_allowed_characters(row) && row.size() <= max_row_length &&
-         visible_length(row) <= max_visible_length;
-}
-
-constexpr bool well_formed(const Frame& frame) {
+// Every rule a frame obeys beyond its 11 rows, which its type holds: each
+// row's characters and width, and a hold of some time.  Throws the rule a
+// frame breaks.  picture() calls it at compile time, where the throw stops
+// the build and the compiler's message quotes the line with the rule.
+constexpr void check(const Frame& frame) {
   for (std::string_view row : frame.rows) {
-    if (!well_formed(row)) return false;
+    for (char c : row) {
+      if (!allowed_in_row(c)) throw "a row holds a character that is not allowed";
+    }
+    if (visible(row).size() > max_visible_length) throw "a row shows more than 36 characters";
+    if (row.size() > max_row_length) throw "a row is over 40 characters with its blanks";
   }
-  return frame.hold_ms > 0;
-}
-
-template <std::size_t N>
-constexpr bool well_formed(const std::array<Frame, N>& frames) {
-  for (const Frame& frame : frames) {
-    if (!well_formed(frame)) return false;
-  }
-  return true;
+  if (frame.hold_ms == 0) throw "a frame is held for some time";
 }
 
 // Builds a frame from a picture written as a raw string literal: the
 // literal opens with a line break and every row ends with one, so the
 // picture stands in the source exactly as it shows on screen.  A picture
-// that does not have exactly 11 rows, or has a row that breaks a rule,
-// does not compile, and the compiler's message quotes the rule.
+// that does not have exactly 11 rows, or breaks a rule of check(), does not
+// compile, and the compiler's message quotes the rule.
 consteval Frame picture(unsigned hold_ms, std::string_view text) {
   if (text.empty() || text.front() != '\n') {
     throw "a picture starts on the line after its opening R\"(";
@@ -73,11 +61,9 @@ consteval Frame picture(unsigned hold_ms, std::string_view text) {
     const std::size_t end = text.find('\n');
     if (end == std::string_view::npos) throw "a picture has 11 rows";
     row = text.substr(0, end);
-    if (!only_allowed_characters(row)) throw "a row holds a character that is not allowed";
-    if (visible_length(row) > max_visible_length) throw "a row shows more than 36 characters";
-    if (row.size() > max_row_length) throw "a row is over 40 characters with its blanks";
     text.remove_prefix(end + 1);
   }
   if (!text.empty()) throw "a picture has 11 rows";
+  check(result);
   return result;
 }

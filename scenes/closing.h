@@ -164,5 +164,3 @@ inline constexpr std::array closing_act = {
      ______________________________
 )"),
 };
-
-static_assert(well_formed(closing_act));

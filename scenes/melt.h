@@ -107,5 +107,3 @@ inline constexpr std::array melt_act = {
      /|\  '-----'`
 )"),
 };
-
-static_assert(well_formed(melt_act));

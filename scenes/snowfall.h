@@ -106,5 +106,3 @@ inline constexpr std::array snowfall_act = {
            '-----'`
 )"),
 };
-
-static_assert(well_formed(snowfall_act));

@@ -107,5 +107,3 @@ inline constexpr std::array thaw_act = {
      /!\   _|___|_   /!\
 )"),
 };
-
-static_assert(well_formed(thaw_act));

@@ -1,11 +1,12 @@
-// Frames that must not compile, one per BROKEN value.  BROKEN 0 is a sound
-// frame, so that the others fail for their own fault and not the fixture's.
+// Frames that must not compile, one per BROKEN value: picture() alone
+// must stop each.  BROKEN 0 is a sound frame, so that the others fail for
+// their own fault and not the fixture's.
 #include <array>
 
 #include "player/frame.h"
 
 #if BROKEN == 0  // a sound frame
-constexpr std::array frames = {picture(100, R"(
+[[maybe_unused]] constexpr std::array frames = {picture(100, R"(
 a
 b
 c
@@ -19,7 +20,7 @@ j
 k
 )")};
 #elif BROKEN == 1  // ten rows
-constexpr std::array frames = {picture(100, R"(
+[[maybe_unused]] constexpr std::array frames = {picture(100, R"(
 a
 b
 c
@@ -32,7 +33,7 @@ i
 j
 )")};
 #elif BROKEN == 2  // twelve rows
-constexpr std::array frames = {picture(100, R"(
+[[maybe_unused]] constexpr std::array frames = {picture(100, R"(
 a
 b
 c
@@ -47,7 +48,7 @@ k
 l
 )")};
 #elif BROKEN == 3  // the picture starts on the opening line
-constexpr std::array frames = {picture(100, R"(a
+[[maybe_unused]] constexpr std::array frames = {picture(100, R"(a
 b
 c
 d
@@ -60,7 +61,7 @@ j
 k
 )")};
 #elif BROKEN == 4  // 37 characters show
-constexpr std::array frames = {picture(100, R"(
+[[maybe_unused]] constexpr std::array frames = {picture(100, R"(
 -------------------------------------
 b
 c
@@ -74,7 +75,7 @@ j
 k
 )")};
 #elif BROKEN == 5  // a digit
-constexpr std::array frames = {picture(100, R"(
+[[maybe_unused]] constexpr std::array frames = {picture(100, R"(
 snowman 2
 b
 c
@@ -87,8 +88,34 @@ i
 j
 k
 )")};
+#elif BROKEN == 6  // held for no time
+[[maybe_unused]] constexpr std::array frames = {picture(0, R"(
+a
+b
+c
+d
+e
+f
+g
+h
+i
+j
+k
+)")};
+#elif BROKEN == 7  // 41 characters with the blanks after them
+[[maybe_unused]] constexpr std::array frames = {picture(100, R"(
+a                                        
+b
+c
+d
+e
+f
+g
+h
+i
+j
+k
+)")};
 #endif
-
-static_assert(well_formed(frames));
 
 int main() { return 0; }

@@ -56,7 +56,7 @@ std::vector<std::string> program_under_strace(const std::string& log, const std:
 struct WriteFault {
   const char* name;
   const char* error;
-  int write;                // which write fails: frame k is the k-th, the prompt the 33rd
+  int write;                // which write fails: frame k is the k-th (see last_frame)
   std::set<int> lost = {};  // frames that must be lost
 };
 
@@ -79,19 +79,18 @@ TEST_P(FailedWrite, LosesOnlyWhatCannotBeWritten) {
   EXPECT_TRUE(session.terminal_as_found());
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FailedWrite,
-                         testing::Values(WriteFault{"EAGAIN_frame_1", "EAGAIN", 1},
-                                         WriteFault{"EAGAIN_frame_16", "EAGAIN", 16},
-                                         WriteFault{"EAGAIN_frame_32", "EAGAIN", 32},
-                                         WriteFault{"EAGAIN_prompt", "EAGAIN", 33},
-                                         WriteFault{"EINTR_frame_1", "EINTR", 1},
-                                         WriteFault{"EINTR_frame_16", "EINTR", 16},
-                                         WriteFault{"EINTR_frame_32", "EINTR", 32},
-                                         WriteFault{"EINTR_prompt", "EINTR", 33},
-                                         WriteFault{"EIO_frame_16", "EIO", 16, {16}}),
-                         [](const testing::TestParamInfo<WriteFault>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedWrite,
+    testing::Values(WriteFault{"EAGAIN_frame_1", "EAGAIN", 1},
+                    WriteFault{"EAGAIN_frame_16", "EAGAIN", 16},
+                    WriteFault{"EAGAIN_last_frame", "EAGAIN", last_frame},
+                    WriteFault{"EAGAIN_prompt", "EAGAIN", write_after_the_last_frame},
+                    WriteFault{"EINTR_frame_1", "EINTR", 1},
+                    WriteFault{"EINTR_frame_16", "EINTR", 16},
+                    WriteFault{"EINTR_last_frame", "EINTR", last_frame},
+                    WriteFault{"EINTR_prompt", "EINTR", write_after_the_last_frame},
+                    WriteFault{"EIO_frame_16", "EIO", 16, {16}}),
+    [](const testing::TestParamInfo<WriteFault>& info) { return info.param.name; });
 
 // The terminal's settings: each call that sets them, in the order a run
 // makes them (echo off, one-key mode, put back), is found by tracing a
@@ -205,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, SignalAtTheEnd,
 // and the run goes on as before.
 struct SizeFault {
   const char* name;
-  int read;  // which read of the size fails: frame k's is the k-th, the prompt's the 33rd
+  int read;  // which read of the size fails: frame k's is the k-th, then the prompt's
 };
 
 void PrintTo(const SizeFault& c, std::ostream* out) { *out << c.name; }
@@ -226,8 +225,9 @@ TEST_P(FailedSizeRead, ThatPictureIsStillWholeAndAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedSizeRead,
-                         testing::Values(SizeFault{"frame_16", 16}, SizeFault{"frame_32", 32},
-                                         SizeFault{"prompt", 33}),
+                         testing::Values(SizeFault{"frame_16", 16},
+                                         SizeFault{"last_frame", last_frame},
+                                         SizeFault{"prompt", write_after_the_last_frame}),
                          [](const testing::TestParamInfo<SizeFault>& info) {
                            return info.param.name;
                          });
@@ -281,7 +281,7 @@ TEST(NoTerminal, WritesOnlyTheRows) {
     EXPECT_EQ(line.rfind("write(1, ", 0), 0u) << line;
   }
   std::remove(log.c_str());
-  EXPECT_EQ(writes, 32);
+  EXPECT_EQ(writes, last_frame) << "one write a frame of the table, and no prompt";
 }
 
 // A sleep that fails at once, every time: each hold still lasts its
@@ -295,7 +295,8 @@ TEST(FailedSleep, HoldsStillLastAndDoNotSpin) {
   EXPECT_GE(run.elapsed, sum_of_holds());
   EXPECT_LT(run.elapsed, sum_of_holds() + 5s);
   EXPECT_LT(run.cpu, 1s) << "it spun through the holds";
-  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 352);
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), rows_played)
+      << "rows: the frame table's, rows_per_frame a frame";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "player/console.h"
 #include "player/frame.h"
 #include "scenes/frame_table.h"
 
@@ -22,15 +23,12 @@ inline std::string text_at(int frame, int row, int column, int length) {
 }
 
 // A row up to its last character that shows.
-inline std::string_view visible(int frame, int row) {
-  const std::string_view text = row_of(frame, row);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+inline std::string_view visible(int frame, int row) { return visible(row_of(frame, row)); }
 
 // The frame's rows as they show, top to bottom.
 inline std::vector<std::string> visible_rows(int frame) {
   std::vector<std::string> rows;
-  for (int row = 1; row <= 11; ++row) rows.emplace_back(visible(frame, row));
+  for (std::string_view row : frame_no(frame).rows) rows.emplace_back(visible(row));
   return rows;
 }
 
@@ -50,8 +48,7 @@ inline int count_of(char mark, int frame, int first_row, int last_row) {
 
 // The last column that shows anything, or -1 for a blank row.
 inline int last_visible_column(int frame, int row) {
-  const std::size_t last = row_of(frame, row).find_last_not_of(' ');
-  return last == std::string_view::npos ? -1 : static_cast<int>(last);
+  return static_cast<int>(visible(frame, row).size()) - 1;
 }
 
 // Drops (or flakes) listed row by row, as the tests of the acts list them:
@@ -88,5 +85,12 @@ inline std::chrono::milliseconds sum_of_holds() {
   return total;
 }
 
+// The frames in the order the program writes them: frame k is write k,
+// and the prompt is the write after the last frame.
+inline constexpr int last_frame = static_cast<int>(frame_table.size());
+inline constexpr int write_after_the_last_frame = last_frame + 1;
+// Every row of every frame, as a file gets them.
+inline constexpr long rows_played = static_cast<long>(frame_table.size() * rows_per_frame);
+
 // The prompt the program shows at the end.
-inline const std::string prompt = "Press any key to continue . . . ";
+inline const std::string prompt(console::pause_prompt);

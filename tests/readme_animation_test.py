@@ -1,18 +1,24 @@
 #!/usr/bin/env python3
 """Reads the README's animated picture as XML and checks it against the
-program itself: 32 frame groups whose rows are the rows the program plays,
-each shown for its hold, one after the other, then the pause prompt.
+program itself: a frame group for each frame of the table, whose rows are
+the rows the program plays, each shown for its hold, one after the other,
+then the pause prompt.  The rows per frame and the holds are the frame
+table's, which the test's environment takes from cmake/frame_table.cmake
+(SNOWMAN_ROWS_PER_FRAME, SNOWMAN_HOLDS), and the prompt is the program's
+(SNOWMAN_PROMPT).
 
     readme_animation_test.py SVG PROGRAM
 """
+import os
 import re
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
 SVG = "{http://www.w3.org/2000/svg}"
-ROWS = 11
-HOLDS = [100] * 31 + [1000]  # frames 1 to 31, and the last frame
+ROWS = int(os.environ["SNOWMAN_ROWS_PER_FRAME"])
+HOLDS = [int(hold) for hold in os.environ["SNOWMAN_HOLDS"].split()]
+PROMPT = os.environ["SNOWMAN_PROMPT"]
 
 
 def fail(message):
@@ -25,7 +31,7 @@ def main(svg_path, program):
                             check=True).stdout.decode("ascii")
     rows = played.split("\n")[:-1]
     if len(rows) != ROWS * len(HOLDS):
-        fail(f"the program played {len(rows)} rows")
+        fail(f"the program played {len(rows)} rows, not the frame table's {ROWS * len(HOLDS)}")
 
     root = ET.parse(svg_path).getroot()
     if root.tag != SVG + "svg":
@@ -70,7 +76,7 @@ def main(svg_path, program):
                 fail(f"frame {number} differs from what the program plays:\n"
                      + "\n".join(f"{a!r} / {b!r}" for a, b in zip(texts, expected) if a != b))
         else:
-            if texts != ["Press any key to continue . . . "]:
+            if texts != [PROMPT]:
                 fail(f"the last screen is not the pause prompt: {texts}")
             if not 1000 <= on_screen <= 2000:
                 fail(f"the prompt is shown {on_screen} ms")

@@ -19,9 +19,6 @@ std::string all_rows() {
   return text;
 }
 
-// All four acts: 32 frames of 11 rows.
-constexpr long rows_played = 352;
-
 struct RunCase {
   const char* name;
   std::vector<std::string> args;
@@ -39,11 +36,11 @@ TEST_P(EndToEnd, PlaysTheWholeRunAndExitsZero) {
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.errors, "");
-  EXPECT_GE(run.elapsed, sum_of_holds());
-  EXPECT_GE(run.elapsed, std::chrono::milliseconds(4100));
+  EXPECT_GE(run.elapsed, sum_of_holds()) << "the frame table's holds, added up";
   if (c.out == Stream::file) {
     EXPECT_EQ(run.output, all_rows());
-    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), rows_played);
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), rows_played)
+        << "rows: the frame table's, rows_per_frame a frame";
   }
   if (c.out == Stream::limited_file) {
     EXPECT_EQ(run.output, all_rows().substr(0, file_size_limit)) << "not the rows up to the limit";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "player/frame.h"
+
 Screen::Screen(int rows, int columns)
     : rows_(rows), columns_(columns), lines_(rows, std::string(columns, ' ')) {}
 
@@ -126,8 +128,8 @@ void Screen::sequence(char final) {
 std::string what_shows(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {
-    const std::size_t end = line.find_last_not_of(' ');
-    text += (end == std::string::npos ? "" : line.substr(0, end + 1)) + "\n";
+    text.append(visible(line));
+    text += '\n';
   }
   const std::size_t end = text.find_last_not_of('\n');
   return end == std::string::npos ? "" : text.substr(0, end + 1);

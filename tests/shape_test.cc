@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <vector>
 
+#include "player/console.h"
 #include "player/frame.h"
+#include "scenes/frame_table.h"
 
 namespace {
 
@@ -11,6 +14,22 @@ struct RowCase {
   std::string_view row;
   bool ok;
 };
+
+// A frame with row as its first row, held 100 ms.
+Frame with_row(std::string_view row) {
+  Frame frame{{}, 100};
+  frame.rows[0] = row;
+  return frame;
+}
+
+bool passes_check(const Frame& frame) {
+  try {
+    check(frame);
+    return true;
+  } catch (const char*) {
+    return false;
+  }
+}
 
 TEST(Shape, RowRules) {
   const RowCase cases[] = {
@@ -31,7 +50,7 @@ TEST(Shape, RowRules) {
       {"\xe2\x80\x94", false},  // no characters beyond ASCII
   };
   for (const RowCase& c : cases) {
-    EXPECT_EQ(well_formed(c.row), c.ok) << '"' << c.row << '"';
+    EXPECT_EQ(passes_check(with_row(c.row)), c.ok) << '"' << c.row << '"';
   }
 }
 
@@ -54,13 +73,24 @@ TEST(Shape, PictureRowsAreItsLines) {
   EXPECT_EQ(eleven_rows.rows[2], "");
   EXPECT_EQ(eleven_rows.rows[10], "eleven");
   EXPECT_EQ(eleven_rows.hold_ms, 100u);
-  EXPECT_TRUE(well_formed(eleven_rows));
+  EXPECT_TRUE(passes_check(eleven_rows));
 }
 
 TEST(Shape, AFrameIsHeldForSomeTime) {
   Frame held_for_nothing = eleven_rows;
   held_for_nothing.hold_ms = 0;
-  EXPECT_FALSE(well_formed(held_for_nothing));
+  EXPECT_FALSE(passes_check(held_for_nothing));
+}
+
+// The numbers the shell, Python and CMake checks and the documents take
+// from CMake, which reads them off the acts: the table's own.
+TEST(Shape, CMakeReadsTheFrameTable) {
+  std::vector<unsigned> table_holds;
+  for (const Frame& frame : frame_table) table_holds.push_back(frame.hold_ms);
+  EXPECT_EQ(std::vector<unsigned>(SNOWMAN_CMAKE_HOLDS), table_holds)
+      << "cmake/frame_table.cmake read other holds than the table's";
+  EXPECT_EQ(SNOWMAN_CMAKE_ROWS_PER_FRAME, rows_per_frame);
+  EXPECT_EQ(SNOWMAN_CMAKE_PROMPT, console::pause_prompt);
 }
 
 }  // namespace

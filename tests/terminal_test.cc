@@ -299,7 +299,8 @@ TEST(OtherTerminal, WithTheFramesInAFileThePromptIsWhereTheKeyIs) {
   std::ifstream in(file);
   const std::string frames((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::remove(file.c_str());
-  EXPECT_EQ(std::count(frames.begin(), frames.end(), '\n'), 352);
+  EXPECT_EQ(std::count(frames.begin(), frames.end(), '\n'), rows_played)
+      << "rows: the frame table's, rows_per_frame a frame";
   EXPECT_TRUE(session.terminal_as_found());
 }
 
@@ -489,7 +490,7 @@ TEST_F(Tmux, KeysTypedDuringTheRunLeaveTheLastFrameWhole) {
 }
 
 // GNU screen keeps every screen it is told to wipe in its history, so a
-// run that wiped the screen for each frame would leave 32 old frames there,
+// run that wiped the screen for each frame would leave every old frame there,
 // pushing out the user's own lines.  Drawn in place, a run adds nothing.
 TEST(GnuScreen, KeepsNoOldFramesInItsHistory) {
   if (std::system("command -v screen >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs GNU screen";
@@ -516,7 +517,7 @@ TEST(GnuScreen, KeepsNoOldFramesInItsHistory) {
   std::remove(copy.c_str());
   ASSERT_NE(history.find("user line 1\n"), std::string::npos) << history;
   EXPECT_NE(history.find("Press any key"), std::string::npos) << "not at the prompt:\n" << history;
-  // The user's 30 lines, frame 1 below them, and the screen: not 32 frames.
+  // The user's 30 lines, frame 1 below them, and the screen: not every frame.
   EXPECT_LT(std::count(history.begin(), history.end(), '\n'), 30 + 12 + 24 + 2) << history;
 }
 

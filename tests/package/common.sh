@@ -16,7 +16,9 @@ needs() {
 }
 
 # Plays the build's program and the packaged one (through the target's
-# emulator, given after them) and checks that they show the same rows.
+# emulator, given after them) and checks that they show the same rows,
+# as many as the frame table has (SNOWMAN_ROWS_PLAYED, which the test's
+# environment takes from cmake/frame_table.cmake).
 #   plays_as_the_build BUILT_PROGRAM PACKAGED_PROGRAM WORK_DIR [EMULATOR...]
 plays_as_the_build() {
   built=$1 packaged=$2 scratch=$3
@@ -26,5 +28,6 @@ plays_as_the_build() {
   status=$?
   [ "$status" -eq 0 ] || fail "the packaged program exited $status"
   cmp -s "$scratch/expected" "$scratch/rows" || fail "the packaged program plays other rows"
-  [ "$(wc -l <"$scratch/rows")" -eq 352 ] || fail "$(wc -l <"$scratch/rows") rows, not 352"
+  [ "$(wc -l <"$scratch/rows")" -eq "${SNOWMAN_ROWS_PLAYED:?from the frame table}" ] ||
+    fail "$(wc -l <"$scratch/rows") rows, not the frame table's $SNOWMAN_ROWS_PLAYED"
 }

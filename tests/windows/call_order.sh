@@ -3,7 +3,8 @@
 # order on the program's thread: each frame written whole (the flush of
 # standard output, whose buffer holds a frame), then held with Sleep, then
 # cleared with CLS, so that no console is shown blank for a hold; after
-# the last, PAUSE.
+# the last, PAUSE.  Each frame's hold is the frame table's (SNOWMAN_HOLDS,
+# which the test's environment takes from cmake/frame_table.cmake).
 #   call_order.sh WINE PREFIX WINDOWS_EXE WORK_DIR
 set -u
 wine=$1 prefix=$2 windows_exe=$3 work=$4
@@ -31,15 +32,15 @@ grep "^$thread:Call \(msvcrt.fflush\|KERNEL32.Sleep\|msvcrt.system\)(" "$work/re
 
 expected=$work/expected
 : >"$expected"
-frame=1
-while [ "$frame" -le 31 ]; do
-  printf 'write\nsleep-64\nCLS\n' >>"$expected"
-  frame=$((frame + 1))
+frames=0
+for hold in ${SNOWMAN_HOLDS:?from the frame table}; do
+  printf 'write\nsleep-%x\nCLS\n' "$hold" >>"$expected"
+  frames=$((frames + 1))
 done
-printf 'write\nsleep-3e8\nCLS\nPAUSE\n' >>"$expected"
+printf 'PAUSE\n' >>"$expected"
 if ! cmp -s "$expected" "$work/calls"; then
   echo "the calls, in order, are not write, Sleep, CLS for each frame, then PAUSE:"
   diff "$expected" "$work/calls" | head -20
   exit 1
 fi
-echo "32 times write, Sleep, CLS, then PAUSE"
+echo "$frames times write, Sleep, CLS, then PAUSE"

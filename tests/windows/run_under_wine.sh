@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs the Windows build under Wine with standard output to a file and no
 # standard input, and checks it against the POSIX build: the same rows in
-# the same order (line ends aside), then only the interpreter's prompt.
+# the same order (line ends aside), then only the interpreter's prompt, and
+# no sooner than the frame table's holds allow (SNOWMAN_HOLDS_MS, which the
+# test's environment takes from cmake/frame_table.cmake).
 #   run_under_wine.sh WINE PREFIX WINDOWS_EXE POSIX_EXE WORK_DIR [ARG...]
 set -u
 wine=$1 prefix=$2 windows_exe=$3 posix_exe=$4 work=$5
@@ -21,8 +23,8 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 
-if [ "$elapsed_ms" -lt 4100 ]; then
-  echo "the run took $elapsed_ms ms, less than its 4100 ms of holds"
+if [ "$elapsed_ms" -lt "${SNOWMAN_HOLDS_MS:?from the frame table}" ]; then
+  echo "the run took $elapsed_ms ms, less than the frame table's $SNOWMAN_HOLDS_MS ms of holds"
   exit 1
 fi
 

@@ -1,0 +1,64 @@
+# The frame table's numbers, for what is written in CMake, shell and
+# Python (the manual page, the package description, the package and
+# Windows checks), read from the acts in the order the table joins them:
+#   SNOWMAN_FRAMES          how many frames the table has
+#   SNOWMAN_ROWS_PER_FRAME  the rows of every frame
+#   SNOWMAN_ROWS_PLAYED     every row of every frame, as a file gets them
+#   SNOWMAN_HOLDS           each frame's hold in milliseconds, in order
+#   SNOWMAN_HOLDS_MS        the holds added up
+#   SNOWMAN_RUN_SECONDS     that in seconds, to a tenth
+# and the prompt after the last frame (player/console.h):
+#   SNOWMAN_PROMPT
+# Shape.CMakeReadsTheFrameTable checks them against the program's own.
+# SNOWMAN_TABLE_ENVIRONMENT passes them to a test that is not C++.
+
+file(READ ${PROJECT_SOURCE_DIR}/scenes/frame_table.h table)
+if(NOT table MATCHES "frame_table = join\\(([a-z_, ]+)\\)")
+  message(FATAL_ERROR "scenes/frame_table.h: no join(...) of the acts to read")
+endif()
+string(REPLACE "," ";" acts "${CMAKE_MATCH_1}")
+set(SNOWMAN_HOLDS)
+foreach(act IN LISTS acts)
+  string(STRIP "${act}" act)
+  string(REGEX REPLACE "_act$" "" act_file "${act}")
+  file(STRINGS ${PROJECT_SOURCE_DIR}/scenes/${act_file}.h pictures REGEX "picture\\([0-9]+,")
+  foreach(line IN LISTS pictures)
+    string(REGEX REPLACE ".*picture\\(([0-9]+),.*" "\\1" hold "${line}")
+    list(APPEND SNOWMAN_HOLDS ${hold})
+  endforeach()
+endforeach()
+list(LENGTH SNOWMAN_HOLDS SNOWMAN_FRAMES)
+list(TRANSFORM acts STRIP)
+list(TRANSFORM acts REPLACE "_act$" ".h")
+list(TRANSFORM acts PREPEND ${PROJECT_SOURCE_DIR}/scenes/)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/scenes/frame_table.h ${PROJECT_SOURCE_DIR}/player/frame.h ${acts})
+
+file(READ ${PROJECT_SOURCE_DIR}/player/frame.h frame_header)
+if(NOT frame_header MATCHES "rows_per_frame = ([0-9]+)")
+  message(FATAL_ERROR "player/frame.h: no rows_per_frame to read")
+endif()
+set(SNOWMAN_ROWS_PER_FRAME ${CMAKE_MATCH_1})
+math(EXPR SNOWMAN_ROWS_PLAYED "${SNOWMAN_FRAMES} * ${SNOWMAN_ROWS_PER_FRAME}")
+
+set(SNOWMAN_HOLDS_MS 0)
+foreach(hold IN LISTS SNOWMAN_HOLDS)
+  math(EXPR SNOWMAN_HOLDS_MS "${SNOWMAN_HOLDS_MS} + ${hold}")
+endforeach()
+math(EXPR whole "${SNOWMAN_HOLDS_MS} / 1000")
+math(EXPR tenths "${SNOWMAN_HOLDS_MS} % 1000 / 100")
+set(SNOWMAN_RUN_SECONDS "${whole}.${tenths}")
+
+file(READ ${PROJECT_SOURCE_DIR}/player/console.h console_header)
+if(NOT console_header MATCHES "pause_prompt = \"([^\"]*)\"")
+  message(FATAL_ERROR "player/console.h: no pause_prompt to read")
+endif()
+set(SNOWMAN_PROMPT "${CMAKE_MATCH_1}")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/player/console.h)
+
+string(JOIN " " holds_in_words ${SNOWMAN_HOLDS})
+set(SNOWMAN_TABLE_ENVIRONMENT
+    "SNOWMAN_ROWS_PER_FRAME=${SNOWMAN_ROWS_PER_FRAME}" "SNOWMAN_ROWS_PLAYED=${SNOWMAN_ROWS_PLAYED}"
+    "SNOWMAN_HOLDS=${holds_in_words}" "SNOWMAN_HOLDS_MS=${SNOWMAN_HOLDS_MS}"
+    "SNOWMAN_PROMPT=${SNOWMAN_PROMPT}")
