@@ -3,6 +3,7 @@
 # Windows checks), read from the acts in the order the table joins them:
 #   SNOWMAN_FRAMES          how many frames the table has
 #   SNOWMAN_ROWS_PER_FRAME  the rows of every frame
+#   SNOWMAN_SCREEN_ROWS     a frame's rows and the line the cursor waits on
 #   SNOWMAN_ROWS_PLAYED     every row of every frame, as a file gets them
 #   SNOWMAN_HOLDS           each frame's hold in milliseconds, in order
 #   SNOWMAN_HOLDS_MS        the holds added up
@@ -39,6 +40,7 @@ if(NOT frame_header MATCHES "rows_per_frame = ([0-9]+)")
   message(FATAL_ERROR "player/frame.h: no rows_per_frame to read")
 endif()
 set(SNOWMAN_ROWS_PER_FRAME ${CMAKE_MATCH_1})
+math(EXPR SNOWMAN_SCREEN_ROWS "${SNOWMAN_ROWS_PER_FRAME} + 1")
 math(EXPR SNOWMAN_ROWS_PLAYED "${SNOWMAN_FRAMES} * ${SNOWMAN_ROWS_PER_FRAME}")
 
 set(SNOWMAN_HOLDS_MS 0)

@@ -109,8 +109,11 @@ holds a space. Build in a folder without one for the RPM too.")
   # program is already stripped and its manual page compressed, so
   # rpmbuild's own finishing (with the build machine's strip, even on a
   # cross build's program) and its debug package are left out.
+  # rpm's database, which rpmbuild opens, is kept in the build tree:
+  # Debian's rpm keeps a user's in their home (~/.rpmdb).
   set(CPACK_RPM_SPEC_MORE_DEFINE
-      "%define packager ${CPACK_PACKAGE_CONTACT}
+      "%define _dbpath ${PROJECT_BINARY_DIR}/rpmdb
+%define packager ${CPACK_PACKAGE_CONTACT}
 %define _buildhost reproducible
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1
@@ -123,14 +126,13 @@ set(CPACK_PACKAGE_NAME snowman)
 set(CPACK_PACKAGE_VENDOR "the snowman authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${SNOWMAN_SUMMARY}")
 set(CPACK_PACKAGE_DESCRIPTION
-    "snowman plays one fixed animation of 32 frames of plain ASCII text in the
+    "snowman plays one fixed animation of ${SNOWMAN_FRAMES} frames of plain ASCII text in the
 terminal: a snowman in a top hat stands in falling snow, melts away until
 only his hat and his two stick arms are left, the snow turns to rain, and a
 curtain line comes down over THE END. Then it waits for a key.
 
-The whole run takes a little over four seconds. Keys typed while it plays
-are not shown, and the terminal is left as it was found, however the
-program ends.")
+The manual page, snowman(1), says in full what it does on a terminal, with
+files and pipes, and with keys and signals.")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_STRIP_FILES ON)
 

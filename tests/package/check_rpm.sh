@@ -11,12 +11,19 @@ shift 6
 . "$(dirname "$0")/common.sh"
 needs rpm rpmbuild rpmlint rpm2cpio cpio python3
 
+# Made with a home of its own, which must stay empty: building the RPM
+# leaves nothing in the builder's home (Debian's rpm keeps a user's
+# database in ~/.rpmdb).
 make_rpm() {
-  (umask 077 && "$cpack" -G RPM --config "$build/CPackConfig.cmake" -B "$1") >"$1.log" 2>&1 ||
-    fail "cpack failed: $(cat "$1.log")"
+  mkdir -p "$1.home"
+  (umask 077 && HOME=$1.home "$cpack" -G RPM --config "$build/CPackConfig.cmake" -B "$1") \
+    >"$1.log" 2>&1 || fail "cpack failed: $(cat "$1.log")"
+  [ -z "$(ls -A "$1.home")" ] || fail "making the RPM left this in the home: $(ls -A "$1.home")"
 }
 rm -rf "$work"
-mkdir -p "$work"
+mkdir -p "$work/home"
+# The checks' own rpm and rpmlint keep their database here, too.
+export HOME="$work/home"
 make_rpm "$work/one"
 name=snowman-$version-1.$arch.rpm
 rpm=$work/one/$name
