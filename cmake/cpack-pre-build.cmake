@@ -3,11 +3,8 @@
 # licence where Fedora's packages keep theirs.  The RPM packs
 # the staged files as they are; the .deb, the zip and the tarball are
 # made the same again afterwards (cpack-post-build.cmake).
-find_program(snowman_python3 python3)
-if(NOT snowman_python3)
-  message(FATAL_ERROR "Making the packages the same for every builder needs python3, which "
-                      "is not installed: sudo apt install python3")
-endif()
+# python3 was found before packing began (cpack-options.cmake).
+find_program(snowman_python3 python3 REQUIRED)
 if(CPACK_GENERATOR STREQUAL "RPM")
   file(MAKE_DIRECTORY "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/share/licenses/snowman")
   file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/../LICENSE"

@@ -149,4 +149,22 @@ set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-post-build.cmake)
 # The source package: what git tracks, as one tarball.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME snowman-${PROJECT_VERSION})
-include(CPack)
+
+# Without python3 no package is made, rather than packages that differ
+# from one builder to the next: the package targets say so and stop, with
+# nothing else said.  (CPack, stopped from its own scripts, would add
+# errors of its own.)
+find_program(SNOWMAN_PYTHON3 python3)
+if(SNOWMAN_PYTHON3)
+  include(CPack)
+else()
+  message(STATUS "No packages: making them the same for every builder needs python3")
+  foreach(target package package_source)
+    add_custom_target(${target}
+      COMMAND ${CMAKE_COMMAND} -E echo "Making the packages the same for every builder needs \
+python3, which was not installed when this build was configured: sudo apt install python3, \
+then configure again (cmake -B ${PROJECT_BINARY_DIR})."
+      COMMAND ${CMAKE_COMMAND} -E false
+      VERBATIM)
+  endforeach()
+endif()

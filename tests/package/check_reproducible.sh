@@ -16,11 +16,15 @@ shift 4
 needs python3
 case " $suffixes " in *" .deb "*) needs dpkg-shlibdeps file ;; esac
 
-# A mount left behind by a run that was killed comes off first: removing
-# the folder would reach through it.
-for left in "$work"/shuffled /dev/shm/snowman-reproducible.*/shuffled; do
-  mountpoint -q "$left" 2>/dev/null && fusermount -uz "$left"
-done
+# A mount that this check left behind when it was killed comes off first
+# (removing the folder would reach through it); its scratch folder is
+# named in the work folder.  Nobody else's mount is touched: another run
+# of this check may be using its own.
+if [ -f "$work/scratch" ]; then
+  left=$(cat "$work/scratch")
+  mountpoint -q "$left/shuffled" 2>/dev/null && fusermount -uz "$left/shuffled"
+  mountpoint -q "$left/shuffled" 2>/dev/null || rm -rf "$left"
+fi
 rm -rf "$work"
 mkdir -p "$work"
 build() {  # TREE UMASK TZ LOCALE [CMAKE_ARGUMENTS...]
@@ -34,7 +38,10 @@ build() {  # TREE UMASK TZ LOCALE [CMAKE_ARGUMENTS...]
 }
 
 scratch=$work
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch=$(mktemp -d /dev/shm/snowman-reproducible.XXXXXX); fi
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  scratch=$(mktemp -d /dev/shm/snowman-reproducible.XXXXXX)
+  echo "$scratch" >"$work/scratch"
+fi
 second=$scratch
 mounted=no
 if command -v disorderfs >/dev/null 2>&1 && mkdir -p "$scratch/real" "$scratch/shuffled" &&
@@ -46,6 +53,7 @@ fi
 # never a folder with the mount still in it, which would reach through to
 # the files behind it.
 finish() {
+  mountpoint -q "$scratch/shuffled" 2>/dev/null || mounted=no
   if [ "$mounted" = yes ]; then
     # The kernel may hold the mount a moment after the last file closes.
     for _ in 1 2 3 4 5 6 7 8 9 10; do
@@ -68,7 +76,20 @@ locale -a 2>/dev/null | grep -qix 'c.utf-\?8' || locale=C
   build "$work/one" 022 UTC C "$@"
   build "$second/another-tree" 077 Pacific/Kiritimati "$locale" "$@"
 ) || exit 1
-echo "varied: build path, umask, time zone, locale$([ "$scratch" = "$work" ] || echo ", filesystem (tmpfs)")$([ "$mounted" = no ] || echo ", directory order (disorderfs)")"
+# What was varied is said only where it still held when the build was
+# done: a mount lost during the build (taken off by someone else) leaves
+# the second tree in the plain folder beneath it, in the usual order.
+varied="build path, umask, time zone, locale"
+if [ "$scratch" != "$work" ]; then
+  [ "$(stat -f -c %T "$scratch")" = tmpfs ] || fail "$scratch is not on tmpfs"
+  varied="$varied, filesystem (tmpfs)"
+fi
+if [ "$mounted" = yes ]; then
+  mountpoint -q "$scratch/shuffled" && [ -d "$scratch/real/another-tree" ] ||
+    fail "disorderfs on $scratch/shuffled was lost during the build: the directory order was not varied"
+  varied="$varied, directory order (disorderfs)"
+fi
+echo "varied: $varied"
 
 found=0
 for suffix in $suffixes; do

@@ -8,22 +8,17 @@
 #   call_order.sh WINE PREFIX WINDOWS_EXE WORK_DIR
 set -u
 wine=$1 prefix=$2 windows_exe=$3 work=$4
+. "$(dirname "$0")/../package/common.sh"
 mkdir -p "$work"
 
 WINEPREFIX=$prefix WINEDEBUG=+relay WINEDLLOVERRIDES="mscoree,mshtml=" \
   "$wine" "$windows_exe" >"$work/output" </dev/null 2>"$work/relay"
 status=$?
-if [ "$status" -ne 0 ]; then
-  echo "exit status $status, not 0"
-  exit 1
-fi
+[ "$status" -eq 0 ] || fail "exit status $status, not 0"
 
 # The thread that runs the commands is the program's.
 thread=$(grep -m1 ':Call msvcrt.system(' "$work/relay" | cut -d: -f1)
-if [ -z "$thread" ]; then
-  echo "no call of system() in the trace"
-  exit 1
-fi
+[ -n "$thread" ] || fail "no call of system() in the trace"
 # One word a call: write, sleep and its time, CLS, PAUSE.
 grep "^$thread:Call \(msvcrt.fflush\|KERNEL32.Sleep\|msvcrt.system\)(" "$work/relay" |
   sed -e 's/.*fflush(.*/write/' \
@@ -38,9 +33,7 @@ for hold in ${SNOWMAN_HOLDS:?from the frame table}; do
   frames=$((frames + 1))
 done
 printf 'PAUSE\n' >>"$expected"
-if ! cmp -s "$expected" "$work/calls"; then
-  echo "the calls, in order, are not write, Sleep, CLS for each frame, then PAUSE:"
-  diff "$expected" "$work/calls" | head -20
-  exit 1
-fi
+cmp -s "$expected" "$work/calls" ||
+  fail "the calls, in order, are not write, Sleep, CLS for each frame, then PAUSE:
+$(diff "$expected" "$work/calls" | head -20)"
 echo "$frames times write, Sleep, CLS, then PAUSE"

@@ -7,12 +7,9 @@
 #   check_zip.sh CPACK WINDOWS_BUILD_DIR VERSION OBJDUMP STRINGS WINE PREFIX POSIX_EXE WORK_DIR
 set -u
 cpack=$1 windows_build=$2 version=$3 objdump=$4 strings=$5 wine=$6 prefix=$7 posix_exe=$8 work=$9
-fail() {
-  echo "$*"
-  exit 1
-}
+. "$(dirname "$0")/../package/common.sh"
 # The zip is made the same for every builder by a python3 script.
-command -v python3 >/dev/null 2>&1 || { echo "skipped: needs python3"; exit 77; }
+needs python3
 
 rm -rf "$work"
 mkdir -p "$work/unpacked"

@@ -8,6 +8,7 @@
 set -u
 wine=$1 prefix=$2 windows_exe=$3 posix_exe=$4 work=$5
 shift 5
+. "$(dirname "$0")/../package/common.sh"
 mkdir -p "$work"
 
 "$posix_exe" >"$work/expected" </dev/null
@@ -17,31 +18,20 @@ WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
   "$wine" "$windows_exe" "$@" >"$work/output" </dev/null 2>"$work/wine-errors"
 status=$?
 elapsed_ms=$((($(date +%s%N) - start) / 1000000))
-if [ "$status" -ne 0 ]; then
-  echo "exit status $status, not 0"
-  cat "$work/wine-errors"
-  exit 1
-fi
+[ "$status" -eq 0 ] || fail "exit status $status, not 0: $(cat "$work/wine-errors")"
 
-if [ "$elapsed_ms" -lt "${SNOWMAN_HOLDS_MS:?from the frame table}" ]; then
-  echo "the run took $elapsed_ms ms, less than the frame table's $SNOWMAN_HOLDS_MS ms of holds"
-  exit 1
-fi
+[ "$elapsed_ms" -ge "${SNOWMAN_HOLDS_MS:?from the frame table}" ] ||
+  fail "the run took $elapsed_ms ms, less than the frame table's $SNOWMAN_HOLDS_MS ms of holds"
 
 tr -d '\r' <"$work/output" >"$work/output-lf"
 size=$(wc -c <"$work/expected")
 head -c "$size" "$work/output-lf" >"$work/frames"
-if ! cmp -s "$work/expected" "$work/frames"; then
-  echo "the rows differ from the POSIX build's:"
-  diff "$work/expected" "$work/frames" | head -20
-  exit 1
-fi
+cmp -s "$work/expected" "$work/frames" ||
+  fail "the rows differ from the POSIX build's:
+$(diff "$work/expected" "$work/frames" | head -20)"
 tail -c +"$((size + 1))" "$work/output-lf" >"$work/after"
-if ! grep -qx 'Press any key to continue[ .]*' "$work/after" ||
-   [ "$(wc -l <"$work/after")" -gt 1 ]; then
-  echo "after the last frame, something other than the pause prompt:"
-  od -c "$work/after" | head -10
-  exit 1
-fi
+grep -qx 'Press any key to continue[ .]*' "$work/after" && [ "$(wc -l <"$work/after")" -le 1 ] ||
+  fail "after the last frame, something other than the pause prompt:
+$(od -c "$work/after" | head -10)"
 echo "$(wc -l <"$work/frames") rows as the POSIX build, then: $(cat "$work/after")"
 echo "the run took $elapsed_ms ms"

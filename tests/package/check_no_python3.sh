@@ -1,0 +1,26 @@
+#!/bin/sh
+# Configures a tree where no python3 can be found, and checks that its
+# package targets stop with the program's own word about python3, and
+# nothing of CPack's.
+#   check_no_python3.sh CMAKE SOURCE_DIR WORK_DIR CXX MAKE_PROGRAM
+set -u
+cmake=$1 source=$2 work=$3 cxx=$4 make_program=$5
+. "$(dirname "$0")/common.sh"
+rm -rf "$work"
+# No program is found anywhere but where it is named.
+"$cmake" -S "$source" -B "$work" -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_MAKE_PROGRAM="$make_program" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF \
+  -DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF >"$work.log" 2>&1 ||
+  fail "the tree did not configure: $(cat "$work.log")"
+for target in package package_source; do
+  if "$cmake" --build "$work" --target "$target" >"$work/$target.log" 2>&1; then
+    fail "$target was made without python3"
+  fi
+  grep -q "needs python3, which was not installed" "$work/$target.log" ||
+    fail "$target did not say it needs python3: $(cat "$work/$target.log")"
+  if grep -q "CPack" "$work/$target.log"; then
+    fail "$target said more than that: $(cat "$work/$target.log")"
+  fi
+done
+rm -rf "$work" "$work.log"
+echo "package and package_source stop and say they need python3, and nothing else"
