@@ -1,29 +1,9 @@
-// The console on a POSIX terminal.  There is no command interpreter to ask
-// for "CLS" or "PAUSE" here, so both are done directly on the terminal.
-//
-// Each frame goes out in one write.  On a terminal a clear does not wipe
-// the screen, which some terminals would show as a blink: the next frame
-// is drawn over the last one in place, from the top left, each row erasing
-// what is left of the old one to its right, and then everything below the
-// picture.  The prompt replaces the last frame the same way, as a picture
-// of its own.
-//
-// The user's lines are kept: frame 1 is drawn where the cursor is, and the
-// first clear scrolls the lines above it into the terminal's history, so
-// that frame 1 stands at the top left before frame 2 is drawn over it.  No
-// frame ever reaches the history.  A window smaller than a frame shows its
-// top left part: rows are cut to the width and to one row less than the
-// height, so that nothing wraps and nothing scrolls.
-//
-// A terminal that reports no size (a serial console, a pseudo-terminal
-// nobody sized) cannot be scrolled that way, since its height is not
-// known: there each picture is drawn over the last one where frame 1 was
-// drawn, below the user's lines, by moving the cursor up by the rows last
-// drawn.  A move up is relative, so it holds even where writing frame 1
-// scrolled the window.
-//
-// A file or a pipe gets the rows and nothing else, and so does a terminal
-// that says it is dumb (TERM=dumb), which cannot move its cursor.
+// The console on a POSIX terminal, which has no command interpreter to
+// ask for "CLS" or "PAUSE": each picture is written over the last one in
+// place, in one write, so that no terminal ever shows the screen wiped.
+// The user's lines are kept above frame 1 and scrolled into the history
+// at the first clear; every write is waited through, never lost to a
+// terminal that is slow or held by Ctrl-S.
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -60,28 +40,33 @@ std::size_t rows_drawn = 0;
 
 // What an xterm-like terminal understands: cursor to the top left, erase
 // to the end of the line, erase from the cursor to the end of the screen,
-// and (with a count of lines between them) cursor up.
+// autowrap off and on, and (with a count between them) cursor up and
+// cursor forward.
 constexpr std::string_view home = "\033[H";
 constexpr std::string_view erase_line = "\033[K";
 constexpr std::string_view erase_below = "\033[J";
-constexpr std::string_view cursor_up_start = "\033[", cursor_up_end = "A";
+constexpr std::string_view wrap_off = "\033[?7l", wrap_on = "\033[?7h";
+constexpr std::string_view csi = "\033[", up = "A", forward = "C";
 // A carriage return, then up by at most a frame's rows (two digits).
-constexpr std::size_t most_back_up = 1 + cursor_up_start.size() + 2 + cursor_up_end.size();
+constexpr std::size_t most_back_up = 1 + csi.size() + 2 + up.size();
 static_assert(rows_per_frame < 100);
+// Forward by at most the prompt's length (two digits).
+constexpr std::size_t most_forward = csi.size() + 2 + forward.size();
+static_assert(console::pause_prompt.size() < 100);
 
 // The most line feeds the first clear can need: a window's whole height.
 constexpr std::size_t most_line_feeds = std::numeric_limits<decltype(winsize::ws_row)>::max();
 
 // The text of one write, laid out in place: nothing is allocated while the
-// frames play.
-// The way back to a picture's top left is either the first clear's line
-// feeds and home, or the move up; the prompt goes back twice.
-char out_text[std::max(most_line_feeds + home.size(), most_back_up) +
-              rows_per_frame * (max_row_length + erase_line.size() + 1) + erase_below.size()];
+// frames play.  A picture starts with the way back to the last one's top
+// left (the first clear's line feeds and home, or the move up) and may be
+// wrapped in autowrap off and on; the prompt goes back once more, to wait
+// after its text.
+constexpr std::size_t most_picture =
+    wrap_off.size() + std::max(most_line_feeds + home.size(), most_back_up) +
+    rows_per_frame * (max_row_length + erase_line.size() + 1) + erase_below.size() + wrap_on.size();
+char out_text[most_picture + std::max(home.size(), most_back_up) + most_forward];
 std::size_t out_size = 0;
-static_assert(sizeof out_text >= 2 * (std::max(home.size(), most_back_up) +
-                                      console::pause_prompt.size() + erase_line.size() + 1) +
-                                     erase_below.size());
 
 void add(std::string_view piece) {
   const std::size_t n = std::min(piece.size(), sizeof out_text - out_size);
@@ -90,16 +75,13 @@ void add(std::string_view piece) {
   out_size += n;
 }
 
-// Back to the start of the last picture: to the start of the line, then
-// up by the rows it drew.
-void add_back_up() {
-  add("\r");
-  if (rows_drawn == 0) return;
-  const char digits[] = {static_cast<char>('0' + rows_drawn / 10),
-                         static_cast<char>('0' + rows_drawn % 10)};
-  add(cursor_up_start);
-  add(rows_drawn < 10 ? std::string_view(digits + 1, 1) : std::string_view(digits, 2));
-  add(cursor_up_end);
+// A control sequence with a count of at most two digits: CSI n final.
+void add_sequence(std::size_t count, std::string_view final) {
+  const char digits[] = {static_cast<char>('0' + count / 10 % 10),
+                         static_cast<char>('0' + count % 10)};
+  add(csi);
+  add(count < 10 ? std::string_view(digits + 1, 1) : std::string_view(digits, 2));
+  add(final);
 }
 
 // The window's size, read afresh for each picture so that a resize shows
@@ -124,26 +106,52 @@ std::string_view fitted(std::string_view row, const Window& window) {
   return window.known() ? row.substr(0, window.columns) : row;
 }
 
+// Back to the top left of the last picture: the window's top left, or,
+// where the size is not known, the start of the line and up by the rows
+// the picture drew.  A move up is relative, so it holds even where
+// writing frame 1 scrolled the window.
+void add_back_to_the_last_picture(const Window& window) {
+  if (window.known()) {
+    add(home);
+    return;
+  }
+  add("\r");
+  if (rows_drawn > 0) add_sequence(rows_drawn, up);
+}
+
+// Starts a picture's write.  Where the size is not known a row may be
+// wider than the window, and one that wrapped would move every picture
+// after it down: autowrap is off within the write, and only there.
+void begin_picture(const Window& window) {
+  if (draws_in_place && !window.known()) add(wrap_off);
+}
+
+void end_picture(const Window& window) {
+  if (draws_in_place && !window.known()) add(wrap_on);
+}
+
 // Adds a picture's rows, drawn over what is shown if a clear asked for it.
 // The old picture is erased row by row, each row to the right of the new
 // one's text: urxvt shows the window blank for a moment when a large part
 // of it is erased at once.  Only the space below the picture, where
 // nothing is drawn, is erased in one go.
 void lay_out(const std::array<std::string_view, rows_per_frame>& rows, const Window& window) {
-  if (replace_screen && !window.known()) {
-    // The window's height is not known, so the lines above the picture
-    // cannot be scrolled away: the picture is drawn where the last one
-    // was.  The user's lines stay above it until a known size moves it.
-    add_back_up();
+  // A stop and continue at an unknown size: the shell has written below
+  // the last picture, so the next is drawn below that, as frame 1 was.
+  const bool continued = terminal::continued();
+  if (replace_screen && !window.known() && continued) {
+    below_the_users_lines = true;
   } else if (replace_screen) {
-    if (below_the_users_lines && window.rows > rows_drawn) {
+    if (window.known() && below_the_users_lines && window.rows > rows_drawn) {
       // From the line below the last picture, these line feeds scroll
       // just the lines above it into the history, whichever line it
       // started on.
       for (std::size_t n = window.rows - 1 - rows_drawn; n > 0; --n) add("\n");
     }
-    below_the_users_lines = false;
-    add(home);
+    // Until a known size lets them scroll away, the user's lines stay
+    // above the picture, which is drawn where the last one was.
+    if (window.known()) below_the_users_lines = false;
+    add_back_to_the_last_picture(window);
   }
   replace_screen = false;
   // The window's last line is left for the cursor: a line feed there
@@ -267,8 +275,11 @@ void console::prepare() {
 }
 
 void console::draw(const Frame& frame) {
+  const Window now = window();
   out_size = 0;
-  lay_out(frame.rows, window());
+  begin_picture(now);
+  lay_out(frame.rows, now);
+  end_picture(now);
   write_all(STDOUT_FILENO, {out_text, out_size});
 }
 
@@ -313,38 +324,65 @@ void console::clear() {
   replace_screen = draws_in_place;
 }
 
+namespace {
+
+// Where the prompt goes: on the terminal that shows the frames, it takes
+// the last frame's place; otherwise it goes to the terminal the key comes
+// from, if there is one, and never into the redirected output.  -1 if
+// there is nowhere.
+int prompt_terminal() { return out_is_terminal ? STDOUT_FILENO : open_terminal(); }
+
+// How the prompt is laid out: on a terminal that draws in place, as a
+// picture of its own, alone at the top left, with the cursor back to wait
+// just after its text; a dumb terminal gets it on a line of its own after
+// the rows, and another terminal gets it added to what it shows.
+void lay_out_prompt() {
+  out_size = 0;
+  if (!draws_in_place) {
+    add(console::pause_prompt);
+    return;
+  }
+  const Window now = window();
+  begin_picture(now);
+  lay_out({console::pause_prompt}, now);
+  add_back_to_the_last_picture(now);
+  add_sequence(now.known() ? std::min(console::pause_prompt.size(), now.columns)
+                           : console::pause_prompt.size(),
+               forward);
+  end_picture(now);
+}
+
+// The wait for the key: a key, or from a pipe or a file one byte or its
+// end.  Without one-key mode (the mode could not be had), a line ends the
+// wait.  Keys from a terminal where the prompt cannot be shown are not
+// waited for: nobody would know to press one.
+void wait_for_key(bool prompt_shown) {
+  if (prompt_shown || isatty(STDIN_FILENO) != 1) read_byte();
+}
+
+// The prompt's line is ended, as the shell expects to find it.
+void end_prompt_line(int shows_prompt) {
+  if (shows_prompt < 0) return;
+  terminal::prompt_shown_on(-1);
+  write_all(shows_prompt, "\n");
+  if (shows_prompt > STDERR_FILENO) close(shows_prompt);
+}
+
+}  // namespace
+
 void console::pause() {
   // One-key mode comes first, so that a key pressed the moment the prompt
   // shows is already read the new way.
   terminal::take_keys();
-  // On the terminal that shows the frames, the prompt takes the last
-  // frame's place (a dumb one gets it on a line of its own, after the
-  // rows); otherwise it goes to the terminal the key comes from, if there
-  // is one, where it is simply added, and never into the redirected output.
-  const int shows_prompt = out_is_terminal ? STDOUT_FILENO : open_terminal();
-  out_size = 0;
-  if (draws_in_place) {
-    // A picture of its own, alone at the top left and drawn like a frame;
-    // then the cursor goes back to wait after it.
-    const Window now = window();
-    lay_out({pause_prompt}, now);
-    if (now.known()) {
-      add(home);
-      add(pause_prompt.substr(0, now.columns));
-    } else {
-      add_back_up();
-      add(pause_prompt);
-    }
-  } else {
-    add(pause_prompt);
+  const int shows_prompt = prompt_terminal();
+  lay_out_prompt();
+  if (shows_prompt >= 0) {
+    // Said first: a signal that comes as soon as the prompt shows finds
+    // its line to end.
+    terminal::prompt_shown_on(shows_prompt);
+    write_all(shows_prompt, {out_text, out_size});
   }
-  if (shows_prompt >= 0) write_all(shows_prompt, {out_text, out_size});
-  // A key; or, from a pipe or a file, one byte or its end.  Without
-  // one-key mode (the mode could not be had), a line ends the wait.  Keys
-  // from a terminal where the prompt cannot be shown are not waited for:
-  // nobody would know to press one.
-  if (shows_prompt >= 0 || isatty(STDIN_FILENO) != 1) read_byte();
+  wait_for_key(shows_prompt >= 0);
   terminal::put_back();
-  if (shows_prompt >= 0) write_all(shows_prompt, "\n");
-  if (shows_prompt > STDERR_FILENO) close(shows_prompt);
+  end_prompt_line(shows_prompt);
 }

@@ -1,16 +1,8 @@
 // Keeps the terminal's settings: the ones the program found, the ones it
 // wants for now, and the handlers that put the found ones back on every
-// way out.  The normal end puts the settings back, and so does a handler
-// for every signal whose default is to end the program (the realtime ones
-// too) and for Ctrl-Z's SIGTSTP.  A handler changes nothing about what its
+// way out that can be caught.  A handler changes nothing about what its
 // signal does: it puts the settings back, then lets the signal take its
-// default action.  What can still leave the terminal changed: SIGKILL,
-// which no program can catch; a stop by SIGSTOP, or by SIGTTIN or SIGTTOU
-// sent by hand (the terminal sends those only to a job in the background,
-// where the program has changed nothing), after which a job-control shell
-// puts its own settings back and SIGCONT brings the program's back; and a
-// signal that already had a handler when the program started, which keeps
-// it (the sanitizers' own, for the faults).
+// default action, so the program still ends or stops as it always would.
 #include "player/terminal-posix.h"
 
 #include <signal.h>
@@ -33,6 +25,11 @@ termios keyed;    // one key at the prompt
 constexpr sig_atomic_t untouched = 0, quiet_run = 1, one_key = 2;
 volatile sig_atomic_t wanted = untouched;
 const termios* const wanted_settings[] = {nullptr, &quieted, &keyed};
+
+// Set by SIGCONT; the console reads it before each picture.
+volatile sig_atomic_t was_continued = 0;
+// The terminal the prompt stands on, or -1.
+volatile sig_atomic_t prompt_fd = -1;
 
 // The signals that end a program by default, with a core file or without,
 // where the system has them.  SIGPIPE and SIGXFSZ are not among them: the
@@ -146,6 +143,13 @@ void default_action(int signal_number) {
 
 void on_ending_signal(int signal_number) {
   put_found_back_now();
+  // The shell's word about the end ("Terminated") then stands on a line
+  // of its own, not after the prompt.  In the background the line is the
+  // shell's, and nothing is written to it.
+  if (prompt_fd >= 0 && in_foreground()) {
+    const ssize_t written = write(prompt_fd, "\n", 1);
+    static_cast<void>(written);  // nothing better to do if it cannot be written
+  }
   default_action(signal_number);
   // Blocked while this handler runs: it ends the program as soon as the
   // handler returns, just as it would have without the handler.
@@ -173,6 +177,7 @@ void on_stop(int) {
 // and also after a stop the program did not see (SIGSTOP).
 void on_continue(int) {
   const int saved_errno = errno;
+  was_continued = 1;
   apply_wanted();
   errno = saved_errno;
 }
@@ -259,3 +264,11 @@ void terminal::put_back() {
   // A signal that came meanwhile is handled now, with nothing to undo.
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
+
+bool terminal::continued() {
+  const bool yes = was_continued != 0;
+  was_continued = 0;  // a continue that comes just now counts at the next look
+  return yes;
+}
+
+void terminal::prompt_shown_on(int fd) { prompt_fd = fd; }

@@ -20,4 +20,13 @@ void take_keys();
 // Puts back the settings the program found, if it changed them.
 void put_back();
 
+// Whether the program has been continued after a stop (SIGCONT) since
+// this was last asked.
+bool continued();
+
+// The terminal the prompt stands on, with the cursor after it, or -1 once
+// its line is ended: a signal that ends the program at the prompt ends
+// that line first, as a key would.
+void prompt_shown_on(int fd);
+
 }  // namespace terminal

@@ -300,3 +300,55 @@ TEST(FailedSleep, HoldsStillLastAndDoNotSpin) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every sleep the program asks of the kernel, traced: the first of each
+// hold asks for no more than the hold, and each after it for no more than
+// what the one before it left (what it asked, less what it took).  That
+// bounds each hold from above by the table's, whatever the load, since
+// the tracer times each sleep from outside.  No sleep comes before frame 1.
+TEST(Holds, NoSleepAsksForMoreThanIsLeft) {
+  NEEDS_STRACE();
+  const std::string log = "/tmp/snowman-sleeps-" + std::to_string(getpid());
+  std::vector<std::string> wrapper = strace_words(log, "write,clock_nanosleep,nanosleep", "");
+  wrapper.insert(wrapper.begin() + 1, "-T");
+  const Outcome run = run_program({}, Stream::dev_null, Stream::file, {}, wrapper);
+  EXPECT_EQ(run.exit_status, 0);
+  std::ifstream in(log);
+  int frame = 0;  // the frame whose hold the sleeps are in
+  double left_ms = 0;
+  bool first_of_hold = true;
+  int sleeps = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("write(1, ", 0) == 0) {
+      ++frame;
+      first_of_hold = true;
+      continue;
+    }
+    if (line.rfind("clock_nanosleep(", 0) != 0 && line.rfind("nanosleep(", 0) != 0) continue;
+    ASSERT_GE(frame, 1) << "a sleep before frame 1: " << line;
+    ASSERT_LE(frame, last_frame) << "a sleep after the last frame's hold: " << line;
+    const std::size_t sec = line.find("tv_sec="), nsec = line.find("tv_nsec=");
+    const std::size_t took = line.rfind('<');
+    ASSERT_TRUE(sec != std::string::npos && nsec != std::string::npos && took != std::string::npos)
+        << line;
+    const double asked_ms =
+        std::stod(line.substr(sec + 7)) * 1000 + std::stod(line.substr(nsec + 8)) / 1e6;
+    const double took_ms = std::stod(line.substr(took + 1)) * 1000;
+    const double allowed_ms = first_of_hold ? frame_no(frame).hold_ms : left_ms + 1;
+    EXPECT_LE(asked_ms, allowed_ms)
+        << "frame " << frame << " (held " << frame_no(frame).hold_ms << " ms in the table): "
+        << (first_of_hold ? "its first sleep asks for more than the hold"
+                          : "a sleep asks for more than the one before it left")
+        << ": " << line;
+    left_ms = asked_ms - took_ms;
+    first_of_hold = false;
+    ++sleeps;
+  }
+  std::remove(log.c_str());
+  EXPECT_EQ(frame, last_frame) << "not one write a frame of the table";
+  EXPECT_GE(sleeps, last_frame) << "a hold with no sleep";
+}
+
+}  // namespace

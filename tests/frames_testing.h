@@ -92,5 +92,6 @@ inline constexpr int write_after_the_last_frame = last_frame + 1;
 // Every row of every frame, as a file gets them.
 inline constexpr long rows_played = static_cast<long>(frame_table.size() * rows_per_frame);
 
-// The prompt the program shows at the end.
-inline const std::string prompt(console::pause_prompt);
+// What shows of the prompt the program shows at the end: its text, up to
+// the blank after it where the cursor waits.
+inline const std::string prompt(visible(console::pause_prompt));

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -31,6 +32,18 @@ void default_signals() {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// The job, for the stand-in's bg.
+pid_t the_job = -1;
+
+// bg, asked for with SIGUSR1: the terminal's foreground is the stand-in's
+// again, and the job goes on.
+void on_bg(int) {
+  const int saved_errno = errno;
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  kill(-the_job, SIGCONT);
+  errno = saved_errno;
 }
 
 // Ends the way the program ended.
@@ -67,14 +80,16 @@ PtySession::PtySession(const std::vector<std::string>& command,
   std::vector<char*> argv;
   for (std::string& arg : argv_text) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  auto is_term = [](std::string_view e) { return e.substr(0, 5) == "TERM="; };
+  auto is_term = [](std::string_view e) { return e.substr(0, 5) == "TERM=" || e == "TERM"; };
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
     if (!is_term(*e)) env_text.emplace_back(*e);
   }
   if (std::none_of(extra_env.begin(), extra_env.end(), is_term))
     env_text.emplace_back("TERM=xterm");
-  env_text.insert(env_text.end(), extra_env.begin(), extra_env.end());
+  for (const std::string& e : extra_env) {
+    if (e != "TERM") env_text.push_back(e);
+  }
   std::vector<char*> envp;
   for (std::string& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -99,6 +114,9 @@ PtySession::PtySession(const std::vector<std::string>& command,
     if (tty > STDERR_FILENO) close(tty);
     const rlimit no_core = {0, 0};  // a program ended by SIGQUIT leaves no core file
     setrlimit(RLIMIT_CORE, &no_core);
+    // Taking the terminal back from the background, as a shell does, is
+    // not a reason to stop.
+    signal(SIGTTOU, SIG_IGN);
     const pid_t job = fork();
     if (job < 0) _exit(126);
     if (job == 0) {
@@ -113,6 +131,11 @@ PtySession::PtySession(const std::vector<std::string>& command,
       _exit(127);
     }
     setpgid(job, job);
+    the_job = job;
+    struct sigaction bg = {};
+    bg.sa_handler = on_bg;
+    sigemptyset(&bg.sa_mask);
+    sigaction(SIGUSR1, &bg, nullptr);
     if (write(pid_pipe[1], &job, sizeof job) != sizeof job) _exit(126);
     close(pid_pipe[1]);
     int status = 0;
@@ -122,16 +145,32 @@ PtySession::PtySession(const std::vector<std::string>& command,
     end_like(status);
   }
   close(pid_pipe[1]);
-  const ssize_t got = read(pid_pipe[0], &program_, sizeof program_);
+  pollfd started = {pid_pipe[0], POLLIN, 0};
+  const ssize_t got =
+      poll(&started, 1, 10000) == 1 ? read(pid_pipe[0], &program_, sizeof program_) : -1;
   close(pid_pipe[0]);
-  if (got != sizeof program_) throw std::runtime_error("the program did not start");
+  if (got != sizeof program_) {
+    kill(leader_, SIGKILL);
+    waitpid(leader_, nullptr, 0);
+    throw std::runtime_error("the shell's stand-in did not start the program within 10 s");
+  }
 }
 
 PtySession::~PtySession() {
   if (leader_ > 0 && !status_) {
     kill(program_, SIGKILL);
     kill(leader_, SIGKILL);
-    waitpid(leader_, nullptr, 0);
+    // SIGKILL ends it at once; a stand-in that has not ended in 10 s is
+    // left, and said so, rather than waited for without end.
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    bool ended = false;
+    while (!(ended = waitpid(leader_, nullptr, WNOHANG) != 0) && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!ended) {
+      std::fprintf(stderr, "the shell's stand-in %d did not end within 10 s of SIGKILL\n",
+                   static_cast<int>(leader_));
+    }
   }
   close(master_);
   close(slave_);
@@ -185,6 +224,16 @@ void PtySession::type(std::string_view keys) {
 
 void PtySession::send(int signal_number) {
   if (kill(program_, signal_number) != 0) throw std::runtime_error("kill failed");
+}
+
+void PtySession::shell_writes(std::string_view text) {
+  if (write(slave_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    throw std::runtime_error("the shell's words were not written");
+  }
+}
+
+void PtySession::to_background() {
+  if (kill(leader_, SIGUSR1) != 0) throw std::runtime_error("bg failed");
 }
 
 std::size_t PtySession::resize(int rows, int columns) {

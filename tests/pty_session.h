@@ -24,9 +24,9 @@ class PtySession {
   using Clock = std::chrono::steady_clock;
 
   // Runs `command`: the program's path, then its arguments, with TERM=xterm
-  // unless `extra_env` says otherwise, on a terminal window of `rows` by
-  // `columns`.  `before_start` runs in the program's process just before
-  // the program starts, with the terminal already on its standard streams.
+  // unless `extra_env` says otherwise ("TERM" alone: no TERM at all), on a
+  // terminal window of `rows` by `columns`.  `before_start` runs in the program's process just
+  // before the program starts, with the terminal already on its standard streams.
   explicit PtySession(const std::vector<std::string>& command,
                       const std::vector<std::string>& extra_env = {},
                       const std::function<void()>& before_start = {}, int rows = 24,
@@ -49,6 +49,11 @@ class PtySession {
   void type(std::string_view keys);
   // Sends the program a signal, as kill(1) would.
   void send(int signal_number);
+  // Writes on the terminal as the shell does between jobs ("[1]+ Stopped").
+  void shell_writes(std::string_view text);
+  // The shell's bg: the shell takes the terminal's foreground back, and the
+  // program, stopped, goes on in the background.
+  void to_background();
   // Makes the window another size, as a person dragging its corner does,
   // and says where in output() that happened.
   std::size_t resize(int rows, int columns);

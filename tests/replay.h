@@ -33,17 +33,31 @@ inline std::string name_of(const Window& window) {
 
 inline void PrintTo(const Window& window, std::ostream* out) { *out << name_of(window); }
 
-// A picture as it stands on the window: its lines from the top, each cut
-// to the width, blank below them, as many lines as `lines` asks.  Where
-// the size is known, the window's last line is left for the cursor, so a
-// picture has one line fewer than the window at most.
+// A row as a line of the window shows it.  Where the size is known the
+// program cuts it to the width.  Where it is not, the row is written with
+// autowrap off and then erased to the end of the line: one that reaches
+// the last column leaves the cursor there, and the erase takes that
+// column.
+inline std::string_view shown_row(std::string_view row, const Window& window) {
+  const std::size_t width = static_cast<std::size_t>(window.columns);
+  if (window.size_known() || visible(row).size() < width) return row.substr(0, width);
+  return row.substr(0, width - 1);
+}
+
+// A picture as it stands on the window: its lines from the top, each as
+// the window shows it, blank below them, as many lines as `lines` asks.
+// Where the size is known, the window's last line is left for the cursor
+// (unless `cursor_line` says otherwise), so a picture has one line fewer
+// than the window at most.
 inline std::vector<std::string> on_screen(const std::vector<std::string_view>& rows,
-                                          const Window& window = {}, int lines = -1) {
+                                          const Window& window = {}, int lines = -1,
+                                          int cursor_line = -1) {
+  if (cursor_line < 0) cursor_line = window.size_known() ? 1 : 0;
   std::vector<std::string> screen(lines < 0 ? window.rows : lines,
                                   std::string(window.columns, ' '));
   for (std::size_t r = 0; r < rows.size() && r < screen.size(); ++r) {
-    if (window.size_known() && r + 1 >= static_cast<std::size_t>(window.rows)) break;
-    const std::string_view row = rows[r].substr(0, window.columns);
+    if (cursor_line > 0 && r + 1 >= static_cast<std::size_t>(window.rows)) break;
+    const std::string_view row = shown_row(rows[r], window);
     screen[r].replace(0, row.size(), row);
   }
   return screen;
@@ -54,6 +68,7 @@ struct Picture {
   std::string name;
   std::vector<std::string> lines;  // the top lines of the window; the rest is blank
   bool moved = false;              // a frame shown again, moved: not a picture of its own
+  int frame = 0;                   // the frame it shows, if it is one
 };
 
 // What the screen shows before the run: its lines, the cursor below them.
@@ -91,13 +106,21 @@ class Layout {
       lines.push_back(rows[r]);
     }
     lines.erase(lines.begin(), lines.begin() + std::min<std::size_t>(scrolled, lines.size()));
-    Window unlimited = window_;
-    unlimited.told_rows = 0;  // no line left for the cursor: rows are already cut
-    return on_screen(lines, unlimited, span_);
+    // No line left for the cursor: the rows are already as many as fit.
+    return on_screen(lines, window_, span_, 0);
+  }
+  std::vector<std::string> frame_written(int k, int scrolled) const {
+    const auto& rows = frame_no(k).rows;
+    return written({rows.begin(), rows.end()}, scrolled);
   }
   std::vector<std::string> frame_1_written(int scrolled) const {
-    const auto& rows = frame_no(1).rows;
-    return written({rows.begin(), rows.end()}, scrolled);
+    return frame_written(1, scrolled);
+  }
+  // Frame k moved to the top left, as the first clear at a known size
+  // leaves it.
+  std::vector<std::string> frame_at_the_top(int k) const {
+    const auto& rows = frame_no(k).rows;
+    return on_screen({rows.begin(), rows.end()}, window_, span_);
   }
 
   // The pictures of a run.  Where the size is known: frame 1 where the
@@ -112,15 +135,16 @@ class Layout {
       const auto& rows = frame_no(k).rows;
       const std::vector<std::string_view> frame(rows.begin(), rows.end());
       if (!window_.size_known()) {
-        pictures.push_back({"frame " + std::to_string(k), written(frame, scrolled_)});
+        pictures.push_back({"frame " + std::to_string(k), written(frame, scrolled_), false, k});
       } else if (k == 1) {
-        pictures.push_back({"frame 1", frame_1_written(scrolled_)});
+        pictures.push_back({"frame 1", frame_1_written(scrolled_), false, 1});
         const std::vector<std::string> at_the_top = on_screen(frame, window_, span_);
         if (pictures.back().lines != at_the_top) {
-          pictures.push_back({"frame 1 at the top", at_the_top, true});
+          pictures.push_back({"frame 1 at the top", at_the_top, true, 1});
         }
       } else {
-        pictures.push_back({"frame " + std::to_string(k), on_screen(frame, window_, span_)});
+        pictures.push_back(
+            {"frame " + std::to_string(k), on_screen(frame, window_, span_), false, k});
       }
     }
     pictures.push_back({"the prompt", window_.size_known() ? on_screen({prompt}, window_, span_)
@@ -169,7 +193,10 @@ struct Resize {
 // window on its way.  At the end the history holds the old lines that
 // scrolled off and no frame.  Frames listed as lost are not expected.
 // Where the window is resized during the run (after frame 2), each
-// picture drawn after that fits the window as it is then.
+// picture drawn after that fits the window as it is then.  Where the
+// terminal told no size until a resize, the first picture after it
+// scrolls the old lines away from above the frame drawn last, as the
+// first clear does.
 inline Replay replay_run(const std::string& output, const std::set<int>& lost_frames = {},
                          Window window = {}, int old = 1, const std::vector<Resize>& resizes = {}) {
   Layout layout(window, old);
@@ -197,8 +224,10 @@ inline Replay replay_run(const std::string& output, const std::set<int>& lost_fr
                      "\n";
   };
   auto next_resize = resizes.begin();
+  int below_the_old_lines = 1;  // the frame drawn last below the old lines
   for (std::size_t at = 0; at < output.size(); ++at) {
     if (next_resize != resizes.end() && next_resize->at == at) {
+      const bool known_now = !window.size_known() && next_resize->window.size_known();
       window = next_resize++->window;
       screen.resize(window.rows, window.columns);
       layout = Layout(window, old);
@@ -209,9 +238,17 @@ inline Replay replay_run(const std::string& output, const std::set<int>& lost_fr
           if (pictures[p].name == picture.name) pictures[p].lines = picture.lines;
         }
       }
-      resized = {current->name + " in the resized window", {}};
+      resized = {current->name + " in the resized window", {}, false, current->frame};
       for (int r = 0; r < span; ++r) resized.lines.push_back(screen.line(r));
       current = shown = &resized;
+      if (known_now && current->frame > 0) {
+        below_the_old_lines = current->frame;
+        const std::vector<std::string> at_the_top = layout.frame_at_the_top(current->frame);
+        if (at_the_top != current->lines) {
+          pictures.insert(pictures.begin() + static_cast<std::ptrdiff_t>(next),
+                          {current->name + " at the top", at_the_top, true, current->frame});
+        }
+      }
     }
     if (!screen.feed(output[at])) continue;
     if (!screen.unknown().empty()) {
@@ -234,9 +271,10 @@ inline Replay replay_run(const std::string& output, const std::set<int>& lost_fr
       continue;
     }
     // The first clear scrolls the old lines away one line feed at a time,
-    // frame 1 with them.
-    if (window.size_known() && next == 1 &&
-        shows(layout.frame_1_written(static_cast<int>(screen.scrollback().size())))) {
+    // the frame below them with them.
+    if (window.size_known() && current->frame == below_the_old_lines && !current->moved &&
+        shows(layout.frame_written(below_the_old_lines,
+                                   static_cast<int>(screen.scrollback().size())))) {
       continue;
     }
     // Frame 1 on its way is moved up by what has scrolled so far.
@@ -265,6 +303,10 @@ inline Replay replay_run(const std::string& output, const std::set<int>& lost_fr
       const std::string& line = screen.line(r);
       for (std::size_t c = 0; c < line.size(); ++c) {
         if (line[c] == current->lines[r][c] || line[c] == coming[r][c]) continue;
+        // At an unknown size a row wider than the window is written with
+        // autowrap off: the last column takes each of its characters past
+        // the width in turn, until the erase after the row.
+        if (!window.size_known() && c + 1 == line.size() && screen.cursor().first == r) continue;
         fail(at, "at line " + std::to_string(r + 1) + ", column " + std::to_string(c) +
                      " it shows '" + line[c] + "', which " +
                      (next < pictures.size() ? "neither picture has there"

@@ -135,10 +135,19 @@ Outcome run_program(const std::vector<std::string>& args, Stream in, Stream out,
     if (!reaped && write(keys[1], &key, 1) != 1) throw std::runtime_error("no key sent");
     close(keys[1]);
   }
-  // Waited for again only when a signal cut the wait short; any other
-  // failure means there is no child left to wait for.
-  while (!reaped && waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) throw std::runtime_error("cannot wait for the program");
+  // A whole run takes seconds: one that has not ended in 40 more is
+  // ended, and the test says so, rather than waited for without end.
+  const auto deadline = start + std::chrono::seconds(40) + key_after;
+  while (!reaped) {
+    const pid_t got = waitpid(child, &status, WNOHANG);
+    if (got == child) break;
+    if (got < 0 && errno != EINTR) throw std::runtime_error("cannot wait for the program");
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      throw std::runtime_error("the program did not end within 40 s of its run");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 
   run.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -10,7 +10,7 @@ Screen::Screen(int rows, int columns)
 
 bool Screen::feed(char c) {
   if (in_sequence_) {
-    if ((c >= '0' && c <= '9') || c == ';') {
+    if ((c >= '0' && c <= '9') || c == ';' || (c == '?' && parameters_.empty())) {
       parameters_ += c;
       return false;
     }
@@ -44,12 +44,14 @@ bool Screen::feed(char c) {
     }
   } else if (c >= ' ' && c <= '~') {
     // A line that is full goes on at the start of the next, as xterm's
-    // auto-wrap does.
-    if (column_ == columns_) {
+    // autowrap does; with autowrap off, the last column is written over.
+    if (column_ == columns_ && autowrap_) {
       column_ = 0;
       feed('\n');
     }
-    lines_[row_][column_++] = c;
+    if (!autowrap_) column_ = std::min(column_, columns_ - 1);
+    lines_[row_][column_] = c;
+    column_ = std::min(column_ + 1, autowrap_ ? columns_ : columns_ - 1);
     extent_ = std::max(extent_, row_ + 1);
     return true;
   } else if (unknown_.empty()) {
@@ -73,6 +75,15 @@ void Screen::erase(int row, int from, int to) {
 }
 
 void Screen::sequence(char final) {
+  if (!parameters_.empty() && parameters_.front() == '?') {
+    // A private mode: autowrap (DECAWM) is the one known here.
+    if (parameters_ == "?7" && (final == 'h' || final == 'l')) {
+      autowrap_ = final == 'h';
+      return;
+    }
+    if (unknown_.empty()) unknown_ = "ESC [ " + parameters_ + " " + final;
+    return;
+  }
   std::vector<int> numbers;
   std::size_t start = 0;
   while (start <= parameters_.size()) {
@@ -93,6 +104,9 @@ void Screen::sequence(char final) {
     case 'A':  // cursor up, by 1 if no count is given; no further than the top
       row_ = std::max(row_ - std::max(first, 1), 0);
       column_ = column;
+      return;
+    case 'C':  // cursor forward, by 1 if no count is given; no further than the last column
+      column_ = std::min(column + std::max(first, 1), columns_ - 1);
       return;
     case 'K':  // erase in line
       if (first == 0)

@@ -1,7 +1,8 @@
 // A terminal's screen, for replaying what a program sent a terminal and
 // seeing what a person would have seen at each moment: printable text,
 // carriage return, line feed, and the control sequences for moving the
-// cursor and erasing (CUP, CUU, EL, ED) as xterm does them.  Lines that scroll
+// cursor, erasing and autowrap (CUP, CUU, CUF, EL, ED, DECAWM) as xterm
+// does them.  Lines that scroll
 // off the top go into the scrollback.  Anything else is reported, not
 // guessed at.
 #pragma once
@@ -53,6 +54,7 @@ class Screen {
   int extent_ = 0;
   int row_ = 0, column_ = 0;
   bool in_escape_ = false, in_sequence_ = false;
+  bool autowrap_ = true;
   std::string parameters_;
   std::string unknown_;
 };

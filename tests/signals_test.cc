@@ -16,6 +16,7 @@
 #include "tests/frames_testing.h"
 #include "tests/pty_session.h"
 #include "tests/run_program.h"
+#include "tests/screen.h"
 #include "tests/terminal_checks.h"
 
 namespace {
@@ -68,6 +69,13 @@ TEST_P(EndedBySignal, PutsTheTerminalBackAndEndsByThatSignal) {
   ASSERT_TRUE(session.wait_exit(5s).has_value()) << "still running";
   EXPECT_EQ(session.ended_by(), c.signal);
   EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
+  if (c.when == When::at_the_prompt) {
+    // The shell's word about the end ("Terminated") comes on a line of
+    // its own, as after a key.
+    Screen screen;
+    for (char ch : session.output()) screen.feed(ch);
+    EXPECT_EQ(screen.cursor(), std::make_pair(1, 0)) << "the prompt's line was not ended";
+  }
 }
 
 // Every signal that ends a program by default: the common ones at both
@@ -164,6 +172,49 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"SIGSTOP_at_the_prompt", SIGSTOP, When::at_the_prompt},
                     SignalCase{"SIGTSTP_during_the_run", SIGTSTP, When::during_the_run}),
     [](const testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
+
+// Stopped, continued and stopped again, under a shell that puts none of
+// its own settings back (as dash does not): the second stop leaves the
+// terminal as the shell had it, as the first did.
+TEST(StopAgain, TheTerminalIsAsFoundAtEveryStop) {
+  PtySession session(program_command());
+  ASSERT_TRUE(reach(session, When::during_the_run));
+  for (const char* stop : {"first", "second"}) {
+    session.send(SIGTSTP);
+    ASSERT_NE(session.wait_stopped(5s), std::optional<bool>(false)) << "no " << stop << " stop";
+    EXPECT_TRUE(session.terminal_as_found())
+        << "stopped the " << stop << " time with the terminal changed";
+    session.send(SIGCONT);
+    for (int i = 0; i < 200 && session.terminal_as_found(); ++i) {
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_FALSE(session.terminal_as_found()) << "continued without its own mode";
+  }
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.type("y");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(session.terminal_as_found());
+}
+
+// Ctrl-Z, then the shell's bg, then kill %1: in the background the program
+// plays on without touching the terminal, and SIGTERM ends it there; it
+// does not stop with "Stopped (tty output)".
+TEST(Background, SentThereWhilePlayingItEndsByTermAndLeavesTheTerminal) {
+  PtySession session(program_command());
+  ASSERT_TRUE(reach(session, When::during_the_run));
+  session.type("\x1a");
+  ASSERT_NE(session.wait_stopped(5s), std::optional<bool>(false)) << "Ctrl-Z did not stop it";
+  session.shell_writes("\n[1]+  Stopped                 snowman\n$ bg\n[1]+ snowman &\n$ ");
+  session.to_background();
+  for (int i = 0; i < 200 && session.stopped() == true; ++i) std::this_thread::sleep_for(10ms);
+  session.read_for(300ms);
+  ASSERT_EQ(session.stopped(), std::optional<bool>(false)) << "it stopped in the background";
+  session.send(SIGTERM);
+  ASSERT_TRUE(session.wait_exit(5s).has_value())
+      << (session.stopped() == true ? "stopped, not ended" : "still running");
+  EXPECT_EQ(session.ended_by(), SIGTERM);
+  EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
+}
 
 // Output held by Ctrl-S blocks the write of the next frame; a SIGCONT that
 // comes in meanwhile (a handled signal) must not make that write fail and

@@ -33,15 +33,16 @@ inline bool prompt_is_up(const std::string& output, const Window& window = {}) {
   // Only once the prompt's text has come is the whole run replayed: a
   // window thousands of lines tall is slow to replay, under an emulator
   // all the more.
-  const std::string cut = prompt.substr(0, static_cast<std::size_t>(window.columns));
+  const std::string cut(shown_row(prompt, window));
   if (output.find(cut) == std::string::npos) return false;
   Screen screen(window.rows, window.columns);
   for (char c : old_line + "\r\n" + output) screen.feed(c);
   const auto [row, column] = screen.cursor();
   int last = screen.extent() - 1;
   while (last > row && screen.line(last).find_first_not_of(' ') == std::string::npos) --last;
-  return last == row && column == static_cast<int>(cut.size()) &&
-         screen.line(row).compare(0, cut.size(), cut) == 0;
+  // Right after the prompt, or on the last column where it fills its line.
+  const int after = std::min(static_cast<int>(console::pause_prompt.size()), window.columns - 1);
+  return last == row && column == after && screen.line(row).compare(0, cut.size(), cut) == 0;
 }
 
 // The whole run, replayed, showed every frame and then the prompt, and

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -149,10 +150,101 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowSize,
                                          Window{65535, 80, 65535, 65535},
                                          // No size, no width, no height.
                                          Window{24, 80, 0, 0}, Window{24, 80, 24, 0},
-                                         Window{24, 80, 0, 80}),
+                                         Window{24, 80, 0, 80},
+                                         // No size, and narrower than the widest rows,
+                                         // which must not wrap.
+                                         Window{24, 30, 0, 0}),
                          [](const testing::TestParamInfo<Window>& info) {
                            return name_of(info.param);
                          });
+
+// A pseudo-terminal nobody sized, given its size while the program is
+// stopped with frame `unknown` up (a pane sized just after the start, a
+// serial console set with stty mid-run): the user's lines still scroll into
+// the history when the first known size comes, and no frame row does.
+class KnownLate : public testing::TestWithParam<int> {};
+
+TEST_P(KnownLate, TheUsersLinesStillGoToTheHistory) {
+  const int unknown = GetParam();
+  const Window now{24, 80};
+  for (int tries = 0; tries < 10; ++tries) {
+    PtySession session(program_command(), {}, {}, 0, 0);
+    // Each picture ends with an erase below.
+    const auto pictures = [](const std::string& output) {
+      int n = 0;
+      for (std::size_t at = output.find("\033[J"); at != std::string::npos;
+           at = output.find("\033[J", at + 1)) {
+        ++n;
+      }
+      return n;
+    };
+    ASSERT_TRUE(session.wait_until(
+        [&](const std::string& output) { return pictures(output) >= unknown; }, 10s))
+        << session.text();
+    session.send(SIGSTOP);
+    session.wait_stopped(2s);
+    const std::size_t before = session.output().size();
+    session.read_for(50ms);
+    if (pictures(session.output()) != unknown || session.output().size() != before) {
+      continue;  // the next frame was on its way: try again
+    }
+    const std::vector<Resize> resizes = {{session.resize(now.rows, now.columns), now}};
+    session.send(SIGCONT);
+    ASSERT_TRUE(session.wait_until(
+        [&now](const std::string& output) { return prompt_is_up(output, now); }, 20s))
+        << session.text();
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(5s), 0);
+    const Window untold{now.rows, now.columns, 0, 0};
+    for (int old : {1, now.rows - 1}) {
+      const Replay replay = replay_run(session.output(), {}, untold, old, resizes);
+      EXPECT_EQ(replay.problem, "") << "below " << old << " of the user's lines";
+    }
+    return;
+  }
+  FAIL() << "the program never stopped between two frames";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, KnownLate, testing::Values(1, 2),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "after_" + std::to_string(info.param) + "_frames";
+                         });
+
+// Stopped at an unknown size and continued, as the shell has written below
+// the picture ("[1]+ Stopped", then "fg"): the next picture is drawn below
+// what the shell wrote, as frame 1 was, and the shell's lines stay whole.
+TEST(Stopped, AtAnUnknownSizeTheShellsLinesStay) {
+  PtySession session(program_command(), {}, {}, 0, 0);
+  ASSERT_TRUE(session.wait_for("\033[J", 10s)) << session.text();
+  session.type("\x1a");  // Ctrl-Z
+  ASSERT_NE(session.wait_stopped(5s), std::optional<bool>(false)) << "it did not stop";
+  session.shell_writes("\n[1]+  Stopped                 snowman\n$ fg\nsnowman\n");
+  session.send(SIGCONT);
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  Screen screen(24, 80);
+  for (char c : session.output()) screen.feed(c);
+  std::string everything = what_shows(screen.scrollback()) + "\n" + screen.shows();
+  for (const char* line : {"[1]+  Stopped                 snowman", "$ fg", "snowman"}) {
+    EXPECT_NE(everything.find(std::string("\n") + line + "\n"), std::string::npos)
+        << "the shell's line \"" << line << "\" was drawn over:\n"
+        << everything;
+  }
+  EXPECT_NE(screen.shows().find(prompt), std::string::npos) << screen.shows();
+}
+
+// TERM unset: drawn in place, as on any terminal that moves its cursor.
+// (The harness sets TERM for every other test.)
+TEST(Terminal, WithNoTermItDrawsInPlace) {
+  PtySession session(program_command(), {"TERM"});
+  ASSERT_TRUE(
+      session.wait_until([](const std::string& output) { return prompt_is_up(output); }, 20s))
+      << session.text();
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(every_frame_then_the_prompt(session.output()));
+}
 
 // A window made smaller during the run, then larger again: each picture
 // drawn after a resize fits the window as it is then, and what the larger
@@ -260,7 +352,7 @@ TEST(DumbTerminal, GetsTheRowsThenThePrompt) {
   std::string rows;
   for (const Frame& frame : frame_table) rows += shown(frame);
   EXPECT_EQ(session.output().find('\033'), std::string::npos) << "cursor control sent";
-  EXPECT_EQ(session.text(), rows + prompt + "\n");
+  EXPECT_EQ(session.text(), rows + std::string(console::pause_prompt) + "\n");
   EXPECT_TRUE(session.terminal_as_found());
 }
 
