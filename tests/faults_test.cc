@@ -352,3 +352,33 @@ TEST(Holds, NoSleepAsksForMoreThanIsLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Reads no files": a run opens nothing but what the dynamic loader opens
+// to start it (its cache and the C library) and the terminal for the
+// prompt (/dev/tty, which a run with no terminal does not have).
+TEST(NoFiles, ARunOpensOnlyWhatStartsIt) {
+  NEEDS_STRACE();
+#if SNOWMAN_SANITIZED
+  GTEST_SKIP() << "the sanitizers' runtime opens files of its own";
+#endif
+  const std::string log = "/tmp/snowman-opens-" + std::to_string(getpid());
+  const Outcome run = run_program({"a-file-named-on-the-command-line"}, Stream::dev_null,
+                                  Stream::file, {}, strace_words(log, "open,openat,creat", ""));
+  EXPECT_EQ(run.exit_status, 0);
+  std::ifstream in(log);
+  int opens = 0;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t quote = line.find('"');
+    if (quote == std::string::npos) continue;
+    const std::string path = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+    ++opens;
+    const bool loaders = path == "/etc/ld.so.cache" || path.find(".so") != std::string::npos;
+    EXPECT_TRUE(loaders || path == "/dev/tty") << "it opened " << path << ": " << line;
+  }
+  std::remove(log.c_str());
+  EXPECT_GT(opens, 0) << "nothing traced, so nothing was checked";
+}
+
+}  // namespace

@@ -84,5 +84,16 @@ gzip -dc "$root/usr/share/man/man1/snowman.1.gz" | head -1 | grep -qF "\"snowman
 gzip -dc "$root/usr/share/doc/snowman/changelog.gz" | head -1 | grep -qF "snowman ($version)" ||
   fail "the changelog's newest entry is not version $version"
 
+# Every time stamp is the changelog's newest entry's, and so is the manual
+# page's date.
+trailer=$(gzip -dc "$root/usr/share/doc/snowman/changelog.gz" | sed -n 's/^ -- .*>  //p' | head -1)
+epoch=$(date -u -d "$trailer" +%s) || fail "the changelog's date \"$trailer\" cannot be read"
+dpkg-deb --fsys-tarfile "$deb" | tar -tv --numeric-owner --full-time --utc |
+  awk -v want="$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" '$4 " " $5 != want { print; bad = 1 } END { exit bad }' ||
+  fail "files not stamped with the changelog's date"
+day=$(date -u -d "@$epoch" +%Y-%m-%d)
+gzip -dc "$root/usr/share/man/man1/snowman.1.gz" | head -1 | grep -qF " 1 $day " ||
+  fail "the manual page is not dated $day, the changelog's newest entry"
+
 plays_as_the_build "$program" "$root/usr/bin/snowman" "$work" "$@"
 echo "$(basename "$deb"): $(wc -l <"$work/rows") rows as the build, no lintian tag"
