@@ -47,6 +47,10 @@ constexpr std::string_view erase_line = "\033[K";
 constexpr std::string_view erase_below = "\033[J";
 constexpr std::string_view wrap_off = "\033[?7l", wrap_on = "\033[?7h";
 constexpr std::string_view csi = "\033[", up = "A", forward = "C";
+// Made at compile time, as every text here is: a string_view made from a
+// C string while the program runs would have clang++ tie the program to
+// libstdc++ for nothing.
+constexpr std::string_view carriage_return = "\r", line_feed = "\n";
 // A carriage return, then up by at most a frame's rows (two digits).
 constexpr std::size_t most_back_up = 1 + csi.size() + 2 + up.size();
 static_assert(rows_per_frame < 100);
@@ -115,7 +119,7 @@ void add_back_to_the_last_picture(const Window& window) {
     add(home);
     return;
   }
-  add("\r");
+  add(carriage_return);
   if (rows_drawn > 0) add_sequence(rows_drawn, up);
 }
 
@@ -146,7 +150,7 @@ void lay_out(const std::array<std::string_view, rows_per_frame>& rows, const Win
       // From the line below the last picture, these line feeds scroll
       // just the lines above it into the history, whichever line it
       // started on.
-      for (std::size_t n = window.rows - 1 - rows_drawn; n > 0; --n) add("\n");
+      for (std::size_t n = window.rows - 1 - rows_drawn; n > 0; --n) add(line_feed);
     }
     // Until a known size lets them scroll away, the user's lines stay
     // above the picture, which is drawn where the last one was.
@@ -170,7 +174,7 @@ void lay_out(const std::array<std::string_view, rows_per_frame>& rows, const Win
     } else {
       add(row);
     }
-    add("\n");
+    add(line_feed);
     ++rows_drawn;
   }
   if (draws_in_place) add(erase_below);
@@ -364,7 +368,7 @@ void wait_for_key(bool prompt_shown) {
 void end_prompt_line(int shows_prompt) {
   if (shows_prompt < 0) return;
   terminal::prompt_shown_on(-1);
-  write_all(shows_prompt, "\n");
+  write_all(shows_prompt, line_feed);
   if (shows_prompt > STDERR_FILENO) close(shows_prompt);
 }
 

@@ -72,9 +72,12 @@ TEST_P(EndedBySignal, PutsTheTerminalBackAndEndsByThatSignal) {
   if (c.when == When::at_the_prompt) {
     // The shell's word about the end ("Terminated") comes on a line of
     // its own, as after a key.
+    // (An emulator may add its own word about the signal after it.)
     Screen screen;
     for (char ch : session.output()) screen.feed(ch);
-    EXPECT_EQ(screen.cursor(), std::make_pair(1, 0)) << "the prompt's line was not ended";
+    EXPECT_EQ(screen.cursor().second, 0) << "the prompt's line was not ended";
+    EXPECT_GE(screen.cursor().first, 1) << "the prompt's line was not ended";
+    EXPECT_EQ(visible(screen.line(0)), prompt) << "something was added to the prompt's line";
   }
 }
 

@@ -39,8 +39,9 @@ config() { sed -n "s/^set($1 \"\\(.*\\)\")\$/\\1/p" "$build/CPackConfig.cmake"; 
 [ "$(field PACKAGER)" = "$(config CPACK_PACKAGE_CONTACT)" ] ||
   fail "Packager $(field PACKAGER), not the .deb's maintainer"
 field DESCRIPTION | grep -q '^snowman plays one fixed animation' || fail "not the .deb's description"
-# Of the shared libraries, the C library alone.
-others=$(rpm -qp --requires "$rpm" 2>/dev/null | grep '\.so' | grep -v '^libc\.so\.6' || true)
+# Of the shared libraries, the C library alone (with its own loader, where
+# the program names it: arm64, 32-bit ARM).
+others=$(rpm -qp --requires "$rpm" 2>/dev/null | grep '\.so' | grep -v -e '^libc\.so\.6' -e '^ld-linux' || true)
 [ -z "$others" ] || fail "Requires libraries besides the C library: $others"
 [ "$(field PREFIXES)" = "(none)" ] || fail "relocatable: $(field PREFIXES)"
 rpm -qp --changelog "$rpm" 2>/dev/null | head -1 | grep -q " - $version-1\$" ||
