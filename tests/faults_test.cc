@@ -24,9 +24,13 @@ using namespace std::chrono_literals;
 
 const std::string strace = STRACE_PATH;
 
-// Whether strace is installed and may trace here.
+// Whether strace is installed and may trace here: asked once, and given
+// ten seconds to say.
 bool can_trace() {
-  return !strace.empty() && std::system((strace + " -o /dev/null true 2>/dev/null").c_str()) == 0;
+  static const bool can =
+      !strace.empty() &&
+      std::system(("timeout -k 5 10 " + strace + " -o /dev/null true 2>/dev/null").c_str()) == 0;
+  return can;
 }
 
 #define NEEDS_STRACE() \

@@ -5,6 +5,9 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#if __has_include(<sys/pidfd.h>)
+#include <sys/pidfd.h>
+#endif
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +36,10 @@ void default_signals() {
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
+
+// Each line a test prints goes out at once: a test that hangs and is
+// ended by the runner has still said what it saw up to there.
+[[maybe_unused]] const bool lines_go_out_at_once = std::setvbuf(stdout, nullptr, _IOLBF, 0) == 0;
 
 // The job, for the stand-in's bg.
 pid_t the_job = -1;
@@ -154,11 +161,17 @@ PtySession::PtySession(const std::vector<std::string>& command,
     waitpid(leader_, nullptr, 0);
     throw std::runtime_error("the shell's stand-in did not start the program within 10 s");
   }
+#if __has_include(<sys/pidfd.h>)
+  // The program is signalled through a descriptor of its own, where the
+  // system has them: once it has ended, its number may soon be another
+  // process's (another test's), which a late signal must never reach.
+  program_fd_ = pidfd_open(program_, 0);
+#endif
 }
 
 PtySession::~PtySession() {
   if (leader_ > 0 && !status_) {
-    kill(program_, SIGKILL);
+    signal_program(SIGKILL);
     kill(leader_, SIGKILL);
     // SIGKILL ends it at once; a stand-in that has not ended in 10 s is
     // left, and said so, rather than waited for without end.
@@ -174,6 +187,14 @@ PtySession::~PtySession() {
   }
   close(master_);
   close(slave_);
+  if (program_fd_ >= 0) close(program_fd_);
+}
+
+int PtySession::signal_program(int signal_number) {
+#if __has_include(<sys/pidfd.h>)
+  if (program_fd_ >= 0) return pidfd_send_signal(program_fd_, signal_number, nullptr, 0);
+#endif
+  return kill(program_, signal_number);
 }
 
 bool PtySession::read_some(std::chrono::milliseconds timeout) {
@@ -223,7 +244,7 @@ void PtySession::type(std::string_view keys) {
 }
 
 void PtySession::send(int signal_number) {
-  if (kill(program_, signal_number) != 0) throw std::runtime_error("kill failed");
+  if (signal_program(signal_number) != 0) throw std::runtime_error("kill failed");
 }
 
 void PtySession::shell_writes(std::string_view text) {

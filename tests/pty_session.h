@@ -97,11 +97,14 @@ class PtySession {
   };
 
   bool read_some(std::chrono::milliseconds timeout);
+  // kill(2) for the program, through its descriptor where there is one.
+  int signal_program(int signal_number);
 
   int master_ = -1;
-  int slave_ = -1;      // kept open, so the terminal outlives the program
-  pid_t leader_ = -1;   // the shell's stand-in
-  pid_t program_ = -1;  // the program, in its own process group
+  int slave_ = -1;       // kept open, so the terminal outlives the program
+  pid_t leader_ = -1;    // the shell's stand-in
+  pid_t program_ = -1;   // the program, in its own process group
+  int program_fd_ = -1;  // a descriptor for it, where the system has them
   std::optional<int> status_;
   int ended_by_ = 0;
   termios initial_ = {};

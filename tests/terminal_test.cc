@@ -410,8 +410,10 @@ class Tmux : public testing::Test {
     std::remove(status_file_.c_str());
   }
   int tmux(const std::string& command) {
+    // Each tmux command is given half a minute, never more.
     return std::system(
-        ("tmux -L " + socket_ + " -f /dev/null " + command + " 2>/dev/null").c_str());
+        ("timeout -k 5 30 tmux -L " + socket_ + " -f /dev/null " + command + " 2>/dev/null")
+            .c_str());
   }
   std::string tmux_output(const std::string& command) {
     const std::string file = "/tmp/" + socket_ + ".out";
@@ -590,7 +592,10 @@ TEST(GnuScreen, KeepsNoOldFramesInItsHistory) {
   const std::string rc = "/tmp/" + name + ".screenrc", copy = "/tmp/" + name + ".history";
   std::ofstream(rc) << "defscrollback 5000\n";
   auto screen = [&](const std::string& command) {
-    return std::system(("TERM=xterm screen -c " + rc + " " + command + " >/dev/null 2>&1").c_str());
+    // Each screen command is given half a minute, never more.
+    return std::system(
+        ("TERM=xterm timeout -k 5 30 screen -c " + rc + " " + command + " >/dev/null 2>&1")
+            .c_str());
   };
   ASSERT_EQ(screen("-dmS " + name + " sh -c \"seq -f 'user line %g' 30; " + command_line() +
                    "; sleep 30\""),
