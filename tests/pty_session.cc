@@ -5,10 +5,8 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
-#if __has_include(<sys/pidfd.h>)
-#include <sys/pidfd.h>
-#endif
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -161,11 +159,12 @@ PtySession::PtySession(const std::vector<std::string>& command,
     waitpid(leader_, nullptr, 0);
     throw std::runtime_error("the shell's stand-in did not start the program within 10 s");
   }
-#if __has_include(<sys/pidfd.h>)
+#ifdef SYS_pidfd_open
   // The program is signalled through a descriptor of its own, where the
   // system has them: once it has ended, its number may soon be another
   // process's (another test's), which a late signal must never reach.
-  program_fd_ = pidfd_open(program_, 0);
+  // (Called directly: not every C library here declares it for C++.)
+  program_fd_ = static_cast<int>(syscall(SYS_pidfd_open, program_, 0));
 #endif
 }
 
@@ -191,8 +190,10 @@ PtySession::~PtySession() {
 }
 
 int PtySession::signal_program(int signal_number) {
-#if __has_include(<sys/pidfd.h>)
-  if (program_fd_ >= 0) return pidfd_send_signal(program_fd_, signal_number, nullptr, 0);
+#ifdef SYS_pidfd_send_signal
+  if (program_fd_ >= 0) {
+    return static_cast<int>(syscall(SYS_pidfd_send_signal, program_fd_, signal_number, nullptr, 0));
+  }
 #endif
   return kill(program_, signal_number);
 }
