@@ -140,6 +140,11 @@ set(CPACK_STRIP_FILES ON)
 # makes them, wherever and whenever: every time stamp in them is the newest
 # changelog entry's, and cpack's scripts give every file the same mode and
 # pack every member in the same order.
+# What the package targets say without python3, here and in
+# cpack-options.cmake (should python3 go after the build is configured).
+set(SNOWMAN_NEEDS_PYTHON3 "Making the packages the same for every builder needs python3, \
+which was not installed when this build was configured: sudo apt install python3, then \
+configure again (cmake -B ${PROJECT_BINARY_DIR}).")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack-options.cmake.in ${generated}/cpack-options.cmake
                @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${generated}/cpack-options.cmake)
@@ -160,11 +165,7 @@ if(SNOWMAN_PYTHON3)
 else()
   message(STATUS "No packages: making them the same for every builder needs python3")
   foreach(target package package_source)
-    add_custom_target(${target}
-      COMMAND ${CMAKE_COMMAND} -E echo "Making the packages the same for every builder needs \
-python3, which was not installed when this build was configured: sudo apt install python3, \
-then configure again (cmake -B ${PROJECT_BINARY_DIR})."
-      COMMAND ${CMAKE_COMMAND} -E false
-      VERBATIM)
+    add_custom_target(${target} COMMAND ${CMAKE_COMMAND} -E echo "${SNOWMAN_NEEDS_PYTHON3}"
+                                COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
   endforeach()
 endif()

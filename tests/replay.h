@@ -113,9 +113,6 @@ class Layout {
     const auto& rows = frame_no(k).rows;
     return written({rows.begin(), rows.end()}, scrolled);
   }
-  std::vector<std::string> frame_1_written(int scrolled) const {
-    return frame_written(1, scrolled);
-  }
   // Frame k moved to the top left, as the first clear at a known size
   // leaves it.
   std::vector<std::string> frame_at_the_top(int k) const {
@@ -137,8 +134,8 @@ class Layout {
       if (!window_.size_known()) {
         pictures.push_back({"frame " + std::to_string(k), written(frame, scrolled_), false, k});
       } else if (k == 1) {
-        pictures.push_back({"frame 1", frame_1_written(scrolled_), false, 1});
-        const std::vector<std::string> at_the_top = on_screen(frame, window_, span_);
+        pictures.push_back({"frame 1", frame_written(1, scrolled_), false, 1});
+        const std::vector<std::string> at_the_top = frame_at_the_top(1);
         if (pictures.back().lines != at_the_top) {
           pictures.push_back({"frame 1 at the top", at_the_top, true, 1});
         }
@@ -279,7 +276,7 @@ inline Replay replay_run(const std::string& output, const std::set<int>& lost_fr
     }
     // Frame 1 on its way is moved up by what has scrolled so far.
     const std::vector<std::string> coming =
-        next == 0 ? layout.frame_1_written(static_cast<int>(screen.scrollback().size()))
+        next == 0 ? layout.frame_written(1, static_cast<int>(screen.scrollback().size()))
         : next < pictures.size() ? pictures[next].lines
                                  : current->lines;
     // A blank screen on the way from one picture to the next is a wipe,
