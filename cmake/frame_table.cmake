@@ -3,6 +3,8 @@
 # Windows checks), read from the acts in the order the table joins them:
 #   SNOWMAN_FRAMES          how many frames the table has
 #   SNOWMAN_ROWS_PER_FRAME  the rows of every frame
+#   SNOWMAN_COLUMNS         the most a row shows, and so the window's width
+#   SNOWMAN_WINDOWS_COLUMNS the Windows console's width, one more
 #   SNOWMAN_SCREEN_ROWS     a frame's rows and the line the cursor waits on
 #   SNOWMAN_ROWS_PLAYED     every row of every frame, as a file gets them
 #   SNOWMAN_HOLDS           each frame's hold in milliseconds, in order
@@ -17,29 +19,32 @@ file(READ ${PROJECT_SOURCE_DIR}/scenes/frame_table.h table)
 if(NOT table MATCHES "frame_table = join\\(([a-z_, ]+)\\)")
   message(FATAL_ERROR "scenes/frame_table.h: no join(...) of the acts to read")
 endif()
+# Each act's header: snowfall_act is scenes/snowfall.h.
 string(REPLACE "," ";" acts "${CMAKE_MATCH_1}")
+list(TRANSFORM acts STRIP)
+list(TRANSFORM acts REPLACE "_act$" ".h")
+list(TRANSFORM acts PREPEND ${PROJECT_SOURCE_DIR}/scenes/)
 set(SNOWMAN_HOLDS)
 foreach(act IN LISTS acts)
-  string(STRIP "${act}" act)
-  string(REGEX REPLACE "_act$" "" act_file "${act}")
-  file(STRINGS ${PROJECT_SOURCE_DIR}/scenes/${act_file}.h pictures REGEX "picture\\([0-9]+,")
+  file(STRINGS ${act} pictures REGEX "picture\\([0-9]+,")
   foreach(line IN LISTS pictures)
     string(REGEX REPLACE ".*picture\\(([0-9]+),.*" "\\1" hold "${line}")
     list(APPEND SNOWMAN_HOLDS ${hold})
   endforeach()
 endforeach()
 list(LENGTH SNOWMAN_HOLDS SNOWMAN_FRAMES)
-list(TRANSFORM acts STRIP)
-list(TRANSFORM acts REPLACE "_act$" ".h")
-list(TRANSFORM acts PREPEND ${PROJECT_SOURCE_DIR}/scenes/)
-set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${PROJECT_SOURCE_DIR}/scenes/frame_table.h ${PROJECT_SOURCE_DIR}/player/frame.h ${acts})
 
 file(READ ${PROJECT_SOURCE_DIR}/player/frame.h frame_header)
 if(NOT frame_header MATCHES "rows_per_frame = ([0-9]+)")
   message(FATAL_ERROR "player/frame.h: no rows_per_frame to read")
 endif()
 set(SNOWMAN_ROWS_PER_FRAME ${CMAKE_MATCH_1})
+if(NOT frame_header MATCHES "max_visible_length = ([0-9]+)")
+  message(FATAL_ERROR "player/frame.h: no max_visible_length to read")
+endif()
+set(SNOWMAN_COLUMNS ${CMAKE_MATCH_1})
+# The Windows console wraps a row as wide as its window.
+math(EXPR SNOWMAN_WINDOWS_COLUMNS "${SNOWMAN_COLUMNS} + 1")
 math(EXPR SNOWMAN_SCREEN_ROWS "${SNOWMAN_ROWS_PER_FRAME} + 1")
 math(EXPR SNOWMAN_ROWS_PLAYED "${SNOWMAN_FRAMES} * ${SNOWMAN_ROWS_PER_FRAME}")
 
@@ -57,7 +62,8 @@ if(NOT console_header MATCHES "pause_prompt = \"([^\"]*)\"")
 endif()
 set(SNOWMAN_PROMPT "${CMAKE_MATCH_1}")
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${PROJECT_SOURCE_DIR}/player/console.h)
+             ${PROJECT_SOURCE_DIR}/scenes/frame_table.h ${PROJECT_SOURCE_DIR}/player/frame.h
+             ${PROJECT_SOURCE_DIR}/player/console.h ${acts})
 
 string(JOIN " " holds_in_words ${SNOWMAN_HOLDS})
 set(SNOWMAN_TABLE_ENVIRONMENT

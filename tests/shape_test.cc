@@ -90,6 +90,7 @@ TEST(Shape, CMakeReadsTheFrameTable) {
   EXPECT_EQ(std::vector<unsigned>(SNOWMAN_CMAKE_HOLDS), table_holds)
       << "cmake/frame_table.cmake read other holds than the table's";
   EXPECT_EQ(SNOWMAN_CMAKE_ROWS_PER_FRAME, rows_per_frame);
+  EXPECT_EQ(SNOWMAN_CMAKE_COLUMNS, max_visible_length);
   EXPECT_EQ(SNOWMAN_CMAKE_PROMPT, console::pause_prompt);
 }
 

@@ -130,6 +130,12 @@ TEST(Terminal, NonBlockingTerminalStillWaitsForAKey) {
 // full of them, since the program cannot tell where it starts.
 class WindowSize : public testing::TestWithParam<Window> {};
 
+// The smallest window that shows the whole picture, as the README and the
+// manual page promise: a frame's rows and the cursor's line, each as wide
+// as a row shows.
+const Window whole_picture{static_cast<int>(rows_per_frame) + 1,
+                           static_cast<int>(max_visible_length)};
+
 TEST_P(WindowSize, EveryPictureIsCutToFit) {
   const Window window = GetParam();
   PtySession session(program_command(), {}, {}, window.pty_rows(), window.pty_columns());
@@ -144,7 +150,8 @@ TEST_P(WindowSize, EveryPictureIsCutToFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowSize,
-                         testing::Values(Window{10, 30}, Window{12, 36}, Window{11, 36},
+                         testing::Values(Window{10, 30}, whole_picture,
+                                         Window{whole_picture.rows - 1, whole_picture.columns},
                                          Window{60, 100}, Window{500, 100},
                                          // As wide as tall, and no row is 80 long.
                                          Window{65535, 80, 65535, 65535},
@@ -396,6 +403,9 @@ TEST(OtherTerminal, WithTheFramesInAFileThePromptIsWhereTheKeyIs) {
   EXPECT_TRUE(session.terminal_as_found());
 }
 
+// The prompt's first words, which even a small window shows.
+const std::string prompt_start = prompt.substr(0, 13);
+
 // tmux is a real terminal emulator: what its pane shows is what a person
 // sees, and what has scrolled off its top is in its history.
 class Tmux : public testing::Test {
@@ -473,9 +483,9 @@ class Tmux : public testing::Test {
 
 TEST_F(Tmux, AtThePromptTheScreenShowsOnlyThePrompt) {
   ASSERT_EQ(start(), 0);
-  const std::string shows = screen_once("Press any key");
-  EXPECT_EQ(what_shows(shows), "Press any key to continue . . .") << shows;
-  EXPECT_EQ(shows.find("Press any key"), 0u) << "the prompt is not at the top left";
+  const std::string shows = screen_once(prompt_start);
+  EXPECT_EQ(what_shows(shows), prompt) << shows;
+  EXPECT_EQ(shows.find(prompt_start), 0u) << "the prompt is not at the top left";
 
   tmux("send-keys -t snowman q");
   EXPECT_EQ(exit_status(), "0");
@@ -486,8 +496,8 @@ TEST_F(Tmux, AtThePromptTheScreenShowsOnlyThePrompt) {
 // and no frame is.
 TEST_F(Tmux, TheScrollbackKeepsWhatWasThere) {
   ASSERT_EQ(start("seq -f 'history line %g' 60"), 0);
-  const std::string shows = screen_once("Press any key");
-  ASSERT_NE(shows.find("Press any key"), std::string::npos) << shows;
+  const std::string shows = screen_once(prompt_start);
+  ASSERT_NE(shows.find(prompt_start), std::string::npos) << shows;
   std::vector<std::string> expected;
   for (int line = 1; line <= 60; ++line) {
     // Piece by piece: GCC 12 warns wrongly of overlap (-Wrestrict) on
@@ -521,11 +531,11 @@ TEST_F(Tmux, ASmallWindowShowsEachFrameCutToFit) {
   for (int i = 0; i < 20; ++i) {
     std::this_thread::sleep_for(90ms);
     shows = screen();
-    if (shows.find("Press any key") != std::string::npos) break;
+    if (shows.find(prompt_start) != std::string::npos) break;
     EXPECT_TRUE(a_frame_cut_to(shows, {10, 30}));
   }
-  shows = screen_once("Press any key");
-  EXPECT_EQ(what_shows(shows), "Press any key to continue . .") << shows;
+  shows = screen_once(prompt_start);
+  EXPECT_EQ(what_shows(shows), prompt.substr(0, 30)) << shows;
   EXPECT_EQ(history(), std::vector<std::string>{"old screen content"});
   tmux("send-keys -t snowman q");
   EXPECT_EQ(exit_status(), "0");
@@ -548,8 +558,8 @@ TEST_F(Tmux, AResizeTakesEffectAtTheNextFrame) {
     EXPECT_TRUE(a_frame_cut_to(screen(), {24, 80}));
     std::this_thread::sleep_for(90ms);
   }
-  shows = screen_once("Press any key");
-  EXPECT_EQ(what_shows(shows), "Press any key to continue . . .") << shows;
+  shows = screen_once(prompt_start);
+  EXPECT_EQ(what_shows(shows), prompt) << shows;
   // The old line, or nothing: a window made larger takes lines back from
   // the history to fill itself, and the frames are then drawn over them.
   const std::vector<std::string> history_now = history();
@@ -575,8 +585,8 @@ TEST_F(Tmux, KeysTypedDuringTheRunLeaveTheLastFrameWhole) {
   shows = screen();
   EXPECT_EQ(what_shows(shows), last_frame) << shows;
 
-  shows = screen_once("Press any key", 100ms, 50);
-  EXPECT_EQ(what_shows(shows), "Press any key to continue . . .") << shows;
+  shows = screen_once(prompt_start, 100ms, 50);
+  EXPECT_EQ(what_shows(shows), prompt) << shows;
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(exit_status(0ms), "") << "the keys typed during the run ended the wait";
   tmux("send-keys -t snowman q");
@@ -613,9 +623,10 @@ TEST(GnuScreen, KeepsNoOldFramesInItsHistory) {
   std::remove(rc.c_str());
   std::remove(copy.c_str());
   ASSERT_NE(history.find("user line 1\n"), std::string::npos) << history;
-  EXPECT_NE(history.find("Press any key"), std::string::npos) << "not at the prompt:\n" << history;
+  EXPECT_NE(history.find(prompt_start), std::string::npos) << "not at the prompt:\n" << history;
   // The user's 30 lines, frame 1 below them, and the screen: not every frame.
-  EXPECT_LT(std::count(history.begin(), history.end(), '\n'), 30 + 12 + 24 + 2) << history;
+  EXPECT_LT(std::count(history.begin(), history.end(), '\n'), 30 + whole_picture.rows + 24 + 2)
+      << history;
 }
 
 }  // namespace
