@@ -535,7 +535,7 @@ TEST_F(Tmux, ASmallWindowShowsEachFrameCutToFit) {
     EXPECT_TRUE(a_frame_cut_to(shows, {10, 30}));
   }
   shows = screen_once(prompt_start);
-  EXPECT_EQ(what_shows(shows), prompt.substr(0, 30)) << shows;
+  EXPECT_EQ(what_shows(shows), visible(prompt.substr(0, 30))) << shows;
   EXPECT_EQ(history(), std::vector<std::string>{"old screen content"});
   tmux("send-keys -t snowman q");
   EXPECT_EQ(exit_status(), "0");
