@@ -412,21 +412,23 @@ class Tmux : public testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs tmux";
-    socket_ = "snowman-test-" + std::to_string(getpid());
-    status_file_ = "/tmp/" + socket_ + ".status";
+    name_ = "/tmp/snowman-test-" + std::to_string(getpid());
+    status_file_ = name_ + ".status";
   }
   void TearDown() override {
     tmux("kill-server");
+    // The server leaves its socket behind.
+    std::remove((name_ + ".tmux").c_str());
     std::remove(status_file_.c_str());
   }
   int tmux(const std::string& command) {
     // Each tmux command is given half a minute, never more.
     return std::system(
-        ("timeout -k 5 30 tmux -L " + socket_ + " -f /dev/null " + command + " 2>/dev/null")
+        ("timeout -k 5 30 tmux -S " + name_ + ".tmux -f /dev/null " + command + " 2>/dev/null")
             .c_str());
   }
   std::string tmux_output(const std::string& command) {
-    const std::string file = "/tmp/" + socket_ + ".out";
+    const std::string file = name_ + ".out";
     tmux(command + " > " + file);
     std::ifstream in(file);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -477,7 +479,7 @@ class Tmux : public testing::Test {
     }
     return status;
   }
-  std::string socket_;
+  std::string name_;  // the test's own files: its server's socket, what tmux said
   std::string status_file_;
 };
 
