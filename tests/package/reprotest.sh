@@ -34,7 +34,15 @@ STANDIN
   chmod +x "$work/bin/sudo"
   PATH=$work/bin:$PATH
   export PATH
-  vary=$vary,user_group.available+=nobody:nogroup,domain_host.use_sudo=1
+  vary=$vary,domain_host.use_sudo=1
+  # The build as another user keeps its varied clock through faketime,
+  # whose wrapper needs a semaphore in /dev/shm that the user can make.
+  if said=$(sudo -u nobody faketime '+1 day' true 2>&1); then
+    vary=$vary,user_group.available+=nobody:nogroup
+  else
+    echo "the build user is not varied: faketime fails as nobody here: $(echo "$said" | grep -m1 '^faketime' || echo "$said" | tail -1)"
+    vary=$vary,-user_group
+  fi
 else
   vary=$vary,-user_group,-domain_host
 fi
