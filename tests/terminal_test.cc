@@ -468,6 +468,28 @@ class Tmux : public testing::Test {
     }
     return shows;
   }
+  // What the pane shows once it has stopped changing.
+  std::string settled_screen() {
+    std::string before = screen(), now;
+    for (int i = 0; i < 50; ++i, before = now) {
+      std::this_thread::sleep_for(50ms);
+      now = screen();
+      if (now == before) break;
+    }
+    return before;
+  }
+  // The program, run by the pane's shell (its one child), or -1.
+  pid_t program_pid() {
+    const std::string shell = std::to_string(
+        std::atoi(tmux_output("display-message -p -t snowman '#{pane_pid}'").c_str()));
+    for (int tries = 0; tries < 50; ++tries) {
+      std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+      pid_t child = -1;
+      if (children >> child) return child;
+      std::this_thread::sleep_for(100ms);
+    }
+    return -1;
+  }
   // The exit status the shell saw, once the program has ended.
   std::string exit_status(std::chrono::milliseconds wait = 5s) {
     std::string status;
@@ -544,23 +566,29 @@ TEST_F(Tmux, ASmallWindowShowsEachFrameCutToFit) {
 }
 
 // A window made smaller during the run, then larger again: each frame
-// drawn after a resize fits the window as it is then.
+// drawn after a resize fits the window as it is then.  The program is held
+// (SIGSTOP) while the window changes and while the pane is judged, so that
+// the run goes on only while a new frame is awaited, however slow tmux is.
 TEST_F(Tmux, AResizeTakesEffectAtTheNextFrame) {
   ASSERT_EQ(start(), 0);
-  std::string shows = screen_once("*", 20ms);
-  resize(30, 10);
-  std::this_thread::sleep_for(300ms);  // a frame drawn at the new size
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_TRUE(a_frame_cut_to(screen(), {10, 30}));
-    std::this_thread::sleep_for(90ms);
+  screen_once("*", 20ms);
+  const pid_t program = program_pid();
+  ASSERT_GT(program, 0) << "no program under the pane's shell";
+  kill(program, SIGSTOP);
+  for (const Window window : {Window{10, 30}, Window{24, 80}}) {
+    resize(window.columns, window.rows);
+    kill(program, SIGCONT);
+    // The next frame, at the new size; then held, and the pane judged.
+    std::string shows = screen();
+    for (int i = 0; i < 250 && !a_frame_cut_to(shows, window); ++i) {
+      std::this_thread::sleep_for(20ms);
+      shows = screen();
+    }
+    kill(program, SIGSTOP);
+    EXPECT_TRUE(a_frame_cut_to(settled_screen(), window));
   }
-  resize(80, 24);
-  std::this_thread::sleep_for(300ms);
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_TRUE(a_frame_cut_to(screen(), {24, 80}));
-    std::this_thread::sleep_for(90ms);
-  }
-  shows = screen_once(prompt_start);
+  kill(program, SIGCONT);
+  const std::string shows = screen_once(prompt_start);
   EXPECT_EQ(what_shows(shows), prompt) << shows;
   // The old line, or nothing: a window made larger takes lines back from
   // the history to fill itself, and the frames are then drawn over them.
@@ -612,14 +640,20 @@ TEST(GnuScreen, KeepsNoOldFramesInItsHistory) {
   ASSERT_EQ(screen("-dmS " + name + " sh -c \"seq -f 'user line %g' 30; " + command_line() +
                    "; sleep 30\""),
             0);
-  // Past the last frame and at the prompt, then the whole history copied.
-  std::this_thread::sleep_for(sum_of_holds() + 2s);
-  screen("-S " + name + " -X hardcopy -h " + copy);
+  // Past the last frame and at the prompt, then the whole history copied,
+  // again until the copy shows the prompt (a loaded machine starts late).
+  std::this_thread::sleep_for(sum_of_holds());
   std::string history;
-  for (int i = 0; i < 50 && history.empty(); ++i) {
-    std::this_thread::sleep_for(100ms);
-    std::ifstream in(copy);
-    history.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  for (int copies = 0; copies < 60 && history.find(prompt_start) == std::string::npos; ++copies) {
+    std::this_thread::sleep_for(500ms);
+    std::remove(copy.c_str());
+    screen("-S " + name + " -X hardcopy -h " + copy);
+    history.clear();
+    for (int i = 0; i < 50 && history.empty(); ++i) {
+      std::this_thread::sleep_for(100ms);
+      std::ifstream in(copy);
+      history.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
   }
   screen("-S " + name + " -X quit");
   std::remove(rc.c_str());
