@@ -609,10 +609,15 @@ TEST_F(Tmux, KeysTypedDuringTheRunLeaveTheLastFrameWhole) {
     shows = screen();
   }
   ASSERT_EQ(what_shows(shows), last_frame) << shows;
-  // The last frame stays up a second: time enough to type into it.
+  // Typed into the last frame, which stays up a second: held there
+  // (SIGSTOP) while the keys go in and the pane is judged, so that a slow
+  // tmux cannot see the prompt instead.
+  const pid_t program = program_pid();
+  ASSERT_GT(program, 0) << "no program under the pane's shell";
+  kill(program, SIGSTOP);
   tmux("send-keys -t snowman abc Enter Enter Enter");
-  std::this_thread::sleep_for(300ms);
-  shows = screen();
+  shows = settled_screen();
+  kill(program, SIGCONT);
   EXPECT_EQ(what_shows(shows), last_frame) << shows;
 
   shows = screen_once(prompt_start, 100ms, 50);
