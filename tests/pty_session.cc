@@ -200,7 +200,8 @@ int PtySession::signal_program(int signal_number) {
 
 bool PtySession::read_some(std::chrono::milliseconds timeout) {
   pollfd p = {master_, POLLIN, 0};
-  if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return false;
+  // A wait already over is no wait: to poll, a negative time is forever.
+  if (poll(&p, 1, std::max(0, static_cast<int>(timeout.count()))) <= 0) return false;
   char buffer[8192];
   const ssize_t n = read(master_, buffer, sizeof buffer);
   if (n <= 0) return false;
@@ -232,9 +233,12 @@ bool PtySession::wait_until(const std::function<bool(const std::string&)>& done,
 }
 
 void PtySession::read_for(std::chrono::milliseconds how_long) {
+  // What is left is read from the clock once a turn: read twice, the
+  // second reading could be past the deadline that the first was before.
   const auto deadline = Clock::now() + how_long;
-  while (Clock::now() < deadline) {
-    read_some(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+  for (auto left = how_long; left.count() > 0;
+       left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())) {
+    read_some(left);
   }
 }
 
