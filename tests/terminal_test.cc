@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -461,8 +462,15 @@ class Tmux : public testing::Test {
   // What the pane shows once `text` shows, polled every `step`.
   std::string screen_once(const std::string& text, std::chrono::milliseconds step = 100ms,
                           int tries = 200) {
+    return screen_when(
+        [&](const std::string& shows) { return shows.find(text) != std::string::npos; }, step,
+        tries);
+  }
+  // What the pane shows once `done` holds of it, polled every `step`.
+  std::string screen_when(const std::function<bool(const std::string&)>& done,
+                          std::chrono::milliseconds step, int tries) {
     std::string shows = screen();
-    for (int i = 0; i < tries && shows.find(text) == std::string::npos; ++i) {
+    for (int i = 0; i < tries && !done(shows); ++i) {
       std::this_thread::sleep_for(step);
       shows = screen();
     }
@@ -579,11 +587,8 @@ TEST_F(Tmux, AResizeTakesEffectAtTheNextFrame) {
     resize(window.columns, window.rows);
     kill(program, SIGCONT);
     // The next frame, at the new size; then held, and the pane judged.
-    std::string shows = screen();
-    for (int i = 0; i < 250 && !a_frame_cut_to(shows, window); ++i) {
-      std::this_thread::sleep_for(20ms);
-      shows = screen();
-    }
+    screen_when([&](const std::string& shows) { return bool(a_frame_cut_to(shows, window)); }, 20ms,
+                250);
     kill(program, SIGSTOP);
     EXPECT_TRUE(a_frame_cut_to(settled_screen(), window));
   }
@@ -602,12 +607,10 @@ TEST_F(Tmux, AResizeTakesEffectAtTheNextFrame) {
 TEST_F(Tmux, KeysTypedDuringTheRunLeaveTheLastFrameWhole) {
   const std::string last_frame = what_shows(shown(frame_table.back()));
   ASSERT_EQ(start(), 0);
-  std::string shows = screen_once("*", 20ms);
+  screen_once("*", 20ms);
   tmux("send-keys -t snowman hello Enter");
-  for (int i = 0; i < 1000 && what_shows(shows) != last_frame; ++i) {
-    std::this_thread::sleep_for(10ms);
-    shows = screen();
-  }
+  std::string shows = screen_when(
+      [&](const std::string& shows) { return what_shows(shows) == last_frame; }, 10ms, 1000);
   ASSERT_EQ(what_shows(shows), last_frame) << shows;
   // Typed into the last frame, which stays up a second: held there
   // (SIGSTOP) while the keys go in and the pane is judged, so that a slow
