@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
+#include <sys/stat.h>
 #if __has_include(<sys/prctl.h>)
 #include <sys/prctl.h>
 #endif
@@ -40,13 +41,12 @@ std::size_t rows_drawn = 0;
 
 // What an xterm-like terminal understands: cursor to the top left, erase
 // to the end of the line, erase from the cursor to the end of the screen,
-// autowrap off and on, and (with a count between them) cursor up and
-// cursor forward.
+// autowrap off and on, and (with a count between them) cursor up.
 constexpr std::string_view home = "\033[H";
 constexpr std::string_view erase_line = "\033[K";
 constexpr std::string_view erase_below = "\033[J";
 constexpr std::string_view wrap_off = "\033[?7l", wrap_on = "\033[?7h";
-constexpr std::string_view csi = "\033[", up = "A", forward = "C";
+constexpr std::string_view csi = "\033[", up = "A";
 // Made at compile time, as every text here is: a string_view made from a
 // C string while the program runs would have clang++ tie the program to
 // libstdc++ for nothing.
@@ -54,9 +54,6 @@ constexpr std::string_view carriage_return = "\r", line_feed = "\n";
 // A carriage return, then up by at most a frame's rows (two digits).
 constexpr std::size_t most_back_up = 1 + csi.size() + 2 + up.size();
 static_assert(rows_per_frame < 100);
-// Forward by at most the prompt's length (two digits).
-constexpr std::size_t most_forward = csi.size() + 2 + forward.size();
-static_assert(console::pause_prompt.size() < 100);
 
 // The most line feeds the first clear can need: a window's whole height.
 constexpr std::size_t most_line_feeds = std::numeric_limits<decltype(winsize::ws_row)>::max();
@@ -64,12 +61,13 @@ constexpr std::size_t most_line_feeds = std::numeric_limits<decltype(winsize::ws
 // The text of one write, laid out in place: nothing is allocated while the
 // frames play.  A picture starts with the way back to the last one's top
 // left (the first clear's line feeds and home, or the move up) and may be
-// wrapped in autowrap off and on; the prompt goes back once more, to wait
-// after its text.
+// wrapped in autowrap off and on.  The prompt, one line, is a smaller
+// picture.
 constexpr std::size_t most_picture =
     wrap_off.size() + std::max(most_line_feeds + home.size(), most_back_up) +
     rows_per_frame * (max_row_length + erase_line.size() + 1) + erase_below.size() + wrap_on.size();
-char out_text[most_picture + std::max(home.size(), most_back_up) + most_forward];
+static_assert(console::pause_prompt.size() < rows_per_frame * max_row_length);
+char out_text[most_picture];
 std::size_t out_size = 0;
 
 void add(std::string_view piece) {
@@ -134,15 +132,11 @@ void end_picture(const Window& window) {
   if (draws_in_place && !window.known()) add(wrap_on);
 }
 
-// Adds a picture's rows, drawn over what is shown if a clear asked for it.
-// The old picture is erased row by row, each row to the right of the new
-// one's text: urxvt shows the window blank for a moment when a large part
-// of it is erased at once.  Only the space below the picture, where
-// nothing is drawn, is erased in one go.
-void lay_out(const std::array<std::string_view, rows_per_frame>& rows, const Window& window) {
-  // A stop and continue at an unknown size: the shell has written below
-  // the last picture, so the next is drawn below that, as frame 1 was.
-  const bool continued = terminal::continued();
+// The way to where a picture starts: over what is shown if a clear asked
+// for it, else where the cursor is.  After a stop and continue at an
+// unknown size the shell has written below the last picture, so the next
+// is drawn below that, as frame 1 was.
+void add_way_in(const Window& window, bool continued) {
   if (replace_screen && !window.known() && continued) {
     below_the_users_lines = true;
   } else if (replace_screen) {
@@ -158,6 +152,14 @@ void lay_out(const std::array<std::string_view, rows_per_frame>& rows, const Win
     add_back_to_the_last_picture(window);
   }
   replace_screen = false;
+}
+
+// Adds a frame's rows where add_way_in() has led.  The old picture is
+// erased row by row, each row to the right of the new one's text: urxvt
+// shows the window blank for a moment when a large part of it is erased
+// at once.  Only the space below the picture, where nothing is drawn, is
+// erased in one go.
+void lay_out(const std::array<std::string_view, rows_per_frame>& rows, const Window& window) {
   // The window's last line is left for the cursor: a line feed there
   // would scroll.
   const std::size_t most_rows = window.known() ? window.rows - 1 : rows.size();
@@ -230,19 +232,45 @@ void read_byte() {
   }
 }
 
-// Opens the terminal the key comes from, to show the prompt there:
-// standard input's, if it is one, else the controlling terminal.  On a
-// descriptor above the standard three, so that it never stands in for a
-// closed standard output.  -1 if there is none.
-int open_terminal() {
-  char name[PATH_MAX];
-  const bool keys_from_terminal =
-      isatty(STDIN_FILENO) == 1 && ttyname_r(STDIN_FILENO, name, sizeof name) == 0;
-  const int fd = open(keys_from_terminal ? name : "/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+// A descriptor above the standard three for the same open file as fd, so
+// that it never stands in for a closed standard output; fd is closed.
+int moved_high(int fd) {
   if (fd < 0 || fd > STDERR_FILENO) return fd;
   const int high = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
   close(fd);
   return high;
+}
+
+// Whether fd is the terminal that standard input is.
+bool same_terminal_as_input(int fd) {
+  struct stat in, other;
+  return fstat(STDIN_FILENO, &in) == 0 && fstat(fd, &other) == 0 && in.st_rdev == other.st_rdev;
+}
+
+// Opens the terminal the key comes from, to show the prompt there:
+// standard input's, if it is one, else the controlling terminal.  A
+// terminal that another user owns (after su) cannot be opened by its name,
+// but standard input may be open for writing too, and the controlling
+// terminal opens for anyone; either serves where it is that terminal.  -1
+// if there is none.
+int open_terminal() {
+  constexpr int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+  if (isatty(STDIN_FILENO) != 1) return moved_high(open("/dev/tty", flags));
+  char name[PATH_MAX];
+  if (ttyname_r(STDIN_FILENO, name, sizeof name) == 0) {
+    const int fd = open(name, flags);
+    if (fd >= 0) return moved_high(fd);
+  }
+  const int access = fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE;
+  if (access == O_WRONLY || access == O_RDWR) {
+    return fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  }
+  const int fd = moved_high(open("/dev/tty", flags));
+  if (fd >= 0 && !same_terminal_as_input(fd)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 // One plain sleep of the whole hold, for a clock or a nanosleep that
@@ -282,6 +310,7 @@ void console::draw(const Frame& frame) {
   const Window now = window();
   out_size = 0;
   begin_picture(now);
+  add_way_in(now, terminal::continued());
   lay_out(frame.rows, now);
   end_picture(now);
   write_all(STDOUT_FILENO, {out_text, out_size});
@@ -337,10 +366,12 @@ namespace {
 int prompt_terminal() { return out_is_terminal ? STDOUT_FILENO : open_terminal(); }
 
 // How the prompt is laid out: on a terminal that draws in place, as a
-// picture of its own, alone at the top left, with the cursor back to wait
-// just after its text; a dumb terminal gets it on a line of its own after
-// the rows, and another terminal gets it added to what it shows.
-void lay_out_prompt() {
+// picture of one line, alone at the top left (or, after a continue at an
+// unknown size, below what the shell wrote), with the cursor waiting just
+// after its text.  No line feed follows it, so that it stays on the screen
+// in a window of any height.  A dumb terminal gets it on a line of its own
+// after the rows, and another terminal gets it added to what it shows.
+void lay_out_prompt(bool continued) {
   out_size = 0;
   if (!draws_in_place) {
     add(console::pause_prompt);
@@ -348,20 +379,62 @@ void lay_out_prompt() {
   }
   const Window now = window();
   begin_picture(now);
-  lay_out({console::pause_prompt}, now);
-  add_back_to_the_last_picture(now);
-  add_sequence(now.known() ? std::min(console::pause_prompt.size(), now.columns)
-                           : console::pause_prompt.size(),
-               forward);
+  add_way_in(now, continued);
+  const std::string_view text =
+      now.known() ? console::pause_prompt.substr(0, now.columns) : console::pause_prompt;
+  // Where the text fills its line, xterm leaves the cursor on the last
+  // column, where the erase would take that character: the erase comes
+  // before the last character instead.
+  const bool fills_line = now.known() && text.size() == now.columns;
+  add(fills_line ? text.substr(0, text.size() - 1) : text);
+  add(erase_below);
+  if (fills_line) add(text.substr(text.size() - 1));
+  rows_drawn = 1;
   end_picture(now);
+}
+
+// Shows the prompt on fd, where there is one.
+void show_prompt(int fd, bool continued) {
+  if (fd < 0) return;
+  lay_out_prompt(continued);
+  write_all(fd, {out_text, out_size});
+}
+
+// Waits until a key can be read, drawing the prompt again on each continue
+// (SIGCONT) meanwhile: the shell has written over it or below it.  The
+// continue is held off outside the wait itself, so that none comes between
+// the look and the wait.  Whatever ends the wait, the read that follows
+// finds out what there is.
+void wait_for_input(int shows_prompt) {
+  if (STDIN_FILENO >= FD_SETSIZE) return;
+  sigset_t continue_signal, before;
+  sigemptyset(&continue_signal);
+  sigaddset(&continue_signal, SIGCONT);
+  sigprocmask(SIG_BLOCK, &continue_signal, &before);
+  for (;;) {
+    if (terminal::continued()) {
+      replace_screen = draws_in_place;
+      show_prompt(shows_prompt, true);
+    }
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(STDIN_FILENO, &ready);
+    if (pselect(STDIN_FILENO + 1, &ready, nullptr, nullptr, nullptr, &before) >= 0 ||
+        errno != EINTR) {
+      break;
+    }
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 // The wait for the key: a key, or from a pipe or a file one byte or its
 // end.  Without one-key mode (the mode could not be had), a line ends the
 // wait.  Keys from a terminal where the prompt cannot be shown are not
 // waited for: nobody would know to press one.
-void wait_for_key(bool prompt_shown) {
-  if (prompt_shown || isatty(STDIN_FILENO) != 1) read_byte();
+void wait_for_key(int shows_prompt) {
+  if (shows_prompt < 0 && isatty(STDIN_FILENO) == 1) return;
+  wait_for_input(shows_prompt);
+  read_byte();
 }
 
 // The prompt's line is ended, as the shell expects to find it.
@@ -379,14 +452,11 @@ void console::pause() {
   // shows is already read the new way.
   terminal::take_keys();
   const int shows_prompt = prompt_terminal();
-  lay_out_prompt();
-  if (shows_prompt >= 0) {
-    // Said first: a signal that comes as soon as the prompt shows finds
-    // its line to end.
-    terminal::prompt_shown_on(shows_prompt);
-    write_all(shows_prompt, {out_text, out_size});
-  }
-  wait_for_key(shows_prompt >= 0);
+  // Said first: a signal that comes as soon as the prompt shows finds its
+  // line to end.
+  if (shows_prompt >= 0) terminal::prompt_shown_on(shows_prompt);
+  show_prompt(shows_prompt, terminal::continued());
+  wait_for_key(shows_prompt);
   terminal::put_back();
   end_prompt_line(shows_prompt);
 }

@@ -34,15 +34,19 @@ inline bool prompt_is_up(const std::string& output, const Window& window = {}) {
   // window thousands of lines tall is slow to replay, under an emulator
   // all the more.
   const std::string cut(shown_row(prompt, window));
-  if (output.find(cut) == std::string::npos) return false;
+  // (Where the prompt fills its line, its last character comes after the
+  // erase below it.)
+  if (output.find(cut.substr(0, cut.size() - 1)) == std::string::npos) return false;
   Screen screen(window.rows, window.columns);
   for (char c : old_line + "\r\n" + output) screen.feed(c);
   const auto [row, column] = screen.cursor();
   int last = screen.extent() - 1;
   while (last > row && screen.line(last).find_first_not_of(' ') == std::string::npos) --last;
-  // Right after the prompt, or on the last column where it fills its line.
+  // Right after the prompt, or on the last column where it fills its line
+  // (the screen says the column past it while a wrap is pending).
   const int after = std::min(static_cast<int>(console::pause_prompt.size()), window.columns - 1);
-  return last == row && column == after && screen.line(row).compare(0, cut.size(), cut) == 0;
+  return last == row && std::min(column, window.columns - 1) == after &&
+         screen.line(row).compare(0, cut.size(), cut) == 0;
 }
 
 // The whole run, replayed, showed every frame and then the prompt, and

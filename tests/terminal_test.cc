@@ -166,6 +166,32 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowSize,
                            return name_of(info.param);
                          });
 
+// A window no taller than a frame, whose terminal does not tell its size
+// (an xterm after `stty rows 0 cols 0`): the frames may scroll there, since
+// the program cannot know, but the prompt is on the screen at the end, in
+// a window of any height, with the cursor waiting after it.
+class ShortUnknownWindow : public testing::TestWithParam<Window> {};
+
+TEST_P(ShortUnknownWindow, ThePromptIsOnTheScreen) {
+  const Window window = GetParam();
+  PtySession session(program_command(), {}, {}, 0, 0);
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(300ms);
+  ASSERT_TRUE(session.running()) << "it did not wait for a key";
+  const std::string before_the_key = session.output();
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(prompt_is_up(before_the_key, window)) << before_the_key;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShortUnknownWindow,
+                         testing::Values(Window{whole_picture.rows - 1, 80, 0, 0},
+                                         Window{10, 30, 0, 0}, Window{2, 40, 0, 0},
+                                         Window{1, 80, 0, 0}),
+                         [](const testing::TestParamInfo<Window>& info) {
+                           return name_of(info.param);
+                         });
+
 // A pseudo-terminal nobody sized, given its size while the program is
 // stopped with frame `unknown` up (a pane sized just after the start, a
 // serial console set with stty mid-run): the user's lines still scroll into
@@ -218,29 +244,94 @@ INSTANTIATE_TEST_SUITE_P(Sizes, KnownLate, testing::Values(1, 2),
                            return "after_" + std::to_string(info.param) + "_frames";
                          });
 
+// What the shell writes while the program is stopped: its word about the
+// stop, then the user's fg, echoed.
+const std::string shell_lines = "\n[1]+  Stopped                 snowman\n$ fg\nsnowman\n";
+
+// Everything the screen showed at the end of a run, the history first.
+std::string everything_shown(const std::string& output, int rows = 24, int columns = 80) {
+  Screen screen(rows, columns);
+  for (char c : output) screen.feed(c);
+  return what_shows(screen.scrollback()) + "\n" + screen.shows();
+}
+
+// What shows below the shell's lines: every picture after the continue is
+// drawn there, each over the last, so that only the last one is left.
+std::string below_the_shells_lines(const std::string& shown) {
+  const std::size_t at = shown.rfind("\nsnowman\n");
+  return at == std::string::npos ? "(no shell's lines)" : shown.substr(at + 9);
+}
+
 // Stopped at an unknown size and continued, as the shell has written below
 // the picture ("[1]+ Stopped", then "fg"): the next picture is drawn below
-// what the shell wrote, as frame 1 was, and the shell's lines stay whole.
+// what the shell wrote, as frame 1 was, the shell's lines stay whole, and
+// the pictures after it are drawn there in place, each over the last.
 TEST(Stopped, AtAnUnknownSizeTheShellsLinesStay) {
   PtySession session(program_command(), {}, {}, 0, 0);
   ASSERT_TRUE(session.wait_for("\033[J", 10s)) << session.text();
   session.type("\x1a");  // Ctrl-Z
   ASSERT_NE(session.wait_stopped(5s), std::optional<bool>(false)) << "it did not stop";
-  session.shell_writes("\n[1]+  Stopped                 snowman\n$ fg\nsnowman\n");
+  session.shell_writes(shell_lines);
   session.send(SIGCONT);
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.type("x");
   EXPECT_EQ(session.wait_exit(5s), 0);
-  Screen screen(24, 80);
-  for (char c : session.output()) screen.feed(c);
-  std::string everything = what_shows(screen.scrollback()) + "\n" + screen.shows();
+  const std::string everything = everything_shown(session.output());
   for (const char* line : {"[1]+  Stopped                 snowman", "$ fg", "snowman"}) {
     EXPECT_NE(everything.find(std::string("\n") + line + "\n"), std::string::npos)
         << "the shell's line \"" << line << "\" was drawn over:\n"
         << everything;
   }
-  EXPECT_NE(screen.shows().find(prompt), std::string::npos) << screen.shows();
+  EXPECT_EQ(below_the_shells_lines(everything), std::string(visible(prompt)))
+      << "the pictures after the continue were not drawn in place:\n"
+      << everything;
 }
+
+// Stopped at the prompt (SIGTSTP: there Ctrl-Z is a key like any other)
+// and brought back with fg: the prompt is drawn again, since the shell has
+// written over or below it.  At a known size it is alone at the top left
+// again; at an unknown size it stands below the shell's lines.  Either
+// way the key is still waited for, and the terminal is left as found.
+class StoppedAtThePrompt : public testing::TestWithParam<Window> {};
+
+TEST_P(StoppedAtThePrompt, ThePromptIsDrawnAgain) {
+  const Window window = GetParam();
+  PtySession session(program_command(), {}, {}, window.pty_rows(), window.pty_columns());
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.send(SIGTSTP);
+  ASSERT_NE(session.wait_stopped(5s), std::optional<bool>(false)) << "it did not stop";
+  session.shell_writes(shell_lines);
+  ASSERT_TRUE(session.wait_for("$ fg", 5s)) << session.text();
+  const std::size_t continued_at = session.output().size();
+  session.send(SIGCONT);
+  ASSERT_TRUE(session.wait_until(
+      [continued_at](const std::string& output) {
+        return output.find(prompt, continued_at) != std::string::npos;
+      },
+      10s))
+      << "the prompt was not drawn again:\n"
+      << session.text();
+  session.read_for(300ms);
+  ASSERT_TRUE(session.running()) << "it did not wait for a key";
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
+  Screen screen(window.rows, window.columns);
+  for (char c : session.output()) screen.feed(c);
+  if (window.size_known()) {
+    EXPECT_EQ(screen.shows(), what_shows(on_screen({prompt}, window))) << screen.shows();
+    EXPECT_EQ(screen.cursor(), std::make_pair(1, 0)) << "not at the start of the second line";
+  } else {
+    const std::string everything = everything_shown(session.output(), window.rows, window.columns);
+    EXPECT_EQ(below_the_shells_lines(everything), std::string(visible(prompt))) << everything;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StoppedAtThePrompt,
+                         testing::Values(Window{24, 80}, Window{24, 80, 0, 0}),
+                         [](const testing::TestParamInfo<Window>& info) {
+                           return name_of(info.param);
+                         });
 
 // TERM unset: drawn in place, as on any terminal that moves its cursor.
 // (The harness sets TERM for every other test.)
