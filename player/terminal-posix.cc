@@ -111,10 +111,31 @@ void set(int when, const termios& settings) {
   }
 }
 
+// What the program changes in the settings: echo, then for the prompt
+// line editing, signal keys, flow control and how a read waits.
+constexpr tcflag_t changed_local = ECHO | ECHONL | ICANON | ISIG | IEXTEN;
+constexpr tcflag_t changed_input = IXON;
+
+// Whether the terminal still has what the program set.  Another program
+// (a pager that the frames were piped to, say) may have taken it meanwhile
+// and put back its own settings since: those are not the program's to
+// change.  Only what the program changes is compared; the kernel itself
+// flips other flags as it works.  Async-signal-safe.
+bool still_as_set() {
+  if (wanted == untouched) return false;
+  const termios& set_then = *wanted_settings[wanted];
+  termios now;
+  if (tcgetattr(STDIN_FILENO, &now) != 0) return true;  // nothing to tell: as if unchanged
+  return (now.c_lflag & changed_local) == (set_then.c_lflag & changed_local) &&
+         (now.c_iflag & changed_input) == (set_then.c_iflag & changed_input) &&
+         ((now.c_lflag & ICANON) != 0 ||
+          (now.c_cc[VMIN] == set_then.c_cc[VMIN] && now.c_cc[VTIME] == set_then.c_cc[VTIME]));
+}
+
 // TCSANOW, because output held back (by Ctrl-S, say) must not keep the
 // program from ending.
 void put_found_back_now() {
-  if (wanted != untouched && in_foreground()) set(TCSANOW, found);
+  if (in_foreground() && still_as_set()) set(TCSANOW, found);
 }
 
 // In the background nothing is applied: the shell sends SIGCONT again with
@@ -258,8 +279,13 @@ void terminal::put_back() {
   sigset_t before;
   sigprocmask(SIG_BLOCK, &held, &before);
   // TCSAFLUSH drops what is left of the key (the rest of an arrow key's
-  // sequence), so that it does not spill into the shell afterwards.
-  set(TCSAFLUSH, found);
+  // sequence), so that it does not spill into the shell afterwards; so
+  // does the flush where the settings are now another program's.
+  if (still_as_set()) {
+    set(TCSAFLUSH, found);
+  } else {
+    tcflush(STDIN_FILENO, TCIFLUSH);
+  }
   wanted = untouched;
   // A signal that came meanwhile is handled now, with nothing to undo.
   sigprocmask(SIG_SETMASK, &before, nullptr);

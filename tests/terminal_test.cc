@@ -1,9 +1,12 @@
 // The built program on a pseudo-terminal, checked from what the terminal
 // receives, the way a person at the keyboard would see it.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -492,6 +495,96 @@ TEST(OtherTerminal, WithTheFramesInAFileThePromptIsWhereTheKeyIs) {
   std::remove(file.c_str());
   EXPECT_EQ(std::count(frames.begin(), frames.end(), '\n'), rows_played)
       << "rows: the frame table's, rows_per_frame a frame";
+  EXPECT_TRUE(session.terminal_as_found());
+}
+
+// Standard output away from the terminal, as in `snowman | less` or under
+// watch: standard input is still the terminal, and the prompt goes there.
+void frames_to_null() {
+  const int fd = open("/dev/null", O_WRONLY);
+  dup2(fd, STDOUT_FILENO);
+  close(fd);
+}
+
+// `snowman | less -R`, with q pressed in less while the prompt waits:
+// less had the terminal in its own mode when the program took it for the
+// prompt, and has put back the user's settings since.  Those are left
+// alone: the terminal ends as the user had it, not in less's mode.
+TEST(OtherProgram, ItsSettingsPutBackMeanwhileAreLeftAlone) {
+  PtySession session(program_command(), {}, [] {
+    frames_to_null();
+    termios pager;  // what less sets: no line editing, no echo
+    tcgetattr(STDIN_FILENO, &pager);
+    pager.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &pager);
+  });
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(300ms);
+  session.set_settings(session.initial_settings());  // less quits
+  session.type("x\r");                               // the terminal reads lines again
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_TRUE(session.terminal_as_found()) << "another program's settings were put back";
+}
+
+// And where the other program still has the terminal when the key comes,
+// its settings are the ones put back.
+TEST(OtherProgram, ItsSettingsStillThereArePutBack) {
+  PtySession session(program_command(), {}, [] {
+    frames_to_null();
+    termios pager;
+    tcgetattr(STDIN_FILENO, &pager);
+    pager.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &pager);
+  });
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(300ms);
+  ASSERT_TRUE(session.running()) << "it did not wait for a key";
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  const termios now = session.settings();
+  EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), session.initial_settings().c_lflag & ISIG)
+      << "the pager's settings were not put back";
+}
+
+// After su to another user, standard input's terminal is the first
+// user's, and cannot be opened by its name; the prompt still shows there,
+// and the key is waited for.  Without root, the terminal's own mode bits
+// keep its owner out just the same.
+TEST(OtherUser, ThePromptShowsOnATerminalItCannotOpenByName) {
+  const uid_t nobody = 65534;
+  if (geteuid() == 0) {
+    // The program must be one that user can run from where it is.
+    const pid_t child = fork();
+    if (child == 0) {
+      _exit(setgid(nobody) == 0 && setuid(nobody) == 0 &&
+                    access(program_command().front().c_str(), X_OK) == 0
+                ? 0
+                : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      GTEST_SKIP() << "another user cannot run the program from its folder";
+    }
+  }
+  const std::string file = "/tmp/snowman-frames-" + std::to_string(getpid());
+  PtySession session(program_command(), {}, [&file, nobody] {
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+    if (geteuid() == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(125);
+    } else {
+      fchmod(STDIN_FILENO, 0);
+    }
+  });
+  const bool shown = session.wait_for(prompt, 20s);
+  std::remove(file.c_str());
+  ASSERT_TRUE(shown) << "no prompt on the terminal:\n" << session.text();
+  session.read_for(300ms);
+  ASSERT_TRUE(session.running()) << "it did not wait for a key";
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
   EXPECT_TRUE(session.terminal_as_found());
 }
 
