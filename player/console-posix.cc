@@ -10,10 +10,10 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
-#include <sys/stat.h>
 #if __has_include(<sys/prctl.h>)
 #include <sys/prctl.h>
 #endif
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -241,12 +241,6 @@ int moved_high(int fd) {
   return high;
 }
 
-// Whether fd is the terminal that standard input is.
-bool same_terminal_as_input(int fd) {
-  struct stat in, other;
-  return fstat(STDIN_FILENO, &in) == 0 && fstat(fd, &other) == 0 && in.st_rdev == other.st_rdev;
-}
-
 // Opens the terminal the key comes from, to show the prompt there:
 // standard input's, if it is one, else the controlling terminal.  A
 // terminal that another user owns (after su) cannot be opened by its name,
@@ -265,12 +259,9 @@ int open_terminal() {
   if (access == O_WRONLY || access == O_RDWR) {
     return fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
   }
-  const int fd = moved_high(open("/dev/tty", flags));
-  if (fd >= 0 && !same_terminal_as_input(fd)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
+  // The controlling terminal, where standard input is that terminal.
+  if (tcgetsid(STDIN_FILENO) != getsid(0)) return -1;
+  return moved_high(open("/dev/tty", flags));
 }
 
 // One plain sleep of the whole hold, for a clock or a nanosleep that

@@ -548,9 +548,13 @@ TEST(OtherProgram, ItsSettingsStillThereArePutBack) {
 
 // After su to another user, standard input's terminal is the first
 // user's, and cannot be opened by its name; the prompt still shows there,
-// and the key is waited for.  Without root, the terminal's own mode bits
-// keep its owner out just the same.
-TEST(OtherUser, ThePromptShowsOnATerminalItCannotOpenByName) {
+// through standard input where that is open for writing, else through the
+// controlling terminal, and the key is waited for.  Without root, the
+// terminal's own mode bits keep its owner out just the same.
+class OtherUser : public testing::TestWithParam<bool> {};
+
+TEST_P(OtherUser, ThePromptShowsOnATerminalItCannotOpenByName) {
+  const bool input_read_only = GetParam();
   const uid_t nobody = 65534;
   if (geteuid() == 0) {
     // The program must be one that user can run from where it is.
@@ -568,10 +572,15 @@ TEST(OtherUser, ThePromptShowsOnATerminalItCannotOpenByName) {
     }
   }
   const std::string file = "/tmp/snowman-frames-" + std::to_string(getpid());
-  PtySession session(program_command(), {}, [&file, nobody] {
+  PtySession session(program_command(), {}, [&file, nobody, input_read_only] {
     const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     dup2(fd, STDOUT_FILENO);
     close(fd);
+    if (input_read_only) {
+      const int in = open(ttyname(STDIN_FILENO), O_RDONLY);
+      dup2(in, STDIN_FILENO);
+      close(in);
+    }
     if (geteuid() == 0) {
       if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(125);
     } else {
@@ -587,6 +596,11 @@ TEST(OtherUser, ThePromptShowsOnATerminalItCannotOpenByName) {
   EXPECT_EQ(session.wait_exit(5s), 0);
   EXPECT_TRUE(session.terminal_as_found());
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminal, OtherUser, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "input_read_only" : "input_open_for_writing";
+                         });
 
 // The prompt's first words, which even a small window shows.
 const std::string prompt_start = prompt.substr(0, 13);
