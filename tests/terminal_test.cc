@@ -551,10 +551,18 @@ TEST(OtherProgram, ItsSettingsStillThereArePutBack) {
 // through standard input where that is open for writing, else through the
 // controlling terminal, and the key is waited for.  Without root, the
 // terminal's own mode bits keep its owner out just the same.
-class OtherUser : public testing::TestWithParam<bool> {};
+struct OtherUserCase {
+  const char* name;
+  bool input_read_only;
+  bool controlling;  // whether the terminal is the program's controlling terminal
+};
+
+void PrintTo(const OtherUserCase& c, std::ostream* out) { *out << c.name; }
+
+class OtherUser : public testing::TestWithParam<OtherUserCase> {};
 
 TEST_P(OtherUser, ThePromptShowsOnATerminalItCannotOpenByName) {
-  const bool input_read_only = GetParam();
+  const OtherUserCase c = GetParam();
   const uid_t nobody = 65534;
   if (geteuid() == 0) {
     // The program must be one that user can run from where it is.
@@ -572,11 +580,12 @@ TEST_P(OtherUser, ThePromptShowsOnATerminalItCannotOpenByName) {
     }
   }
   const std::string file = "/tmp/snowman-frames-" + std::to_string(getpid());
-  PtySession session(program_command(), {}, [&file, nobody, input_read_only] {
+  PtySession session(program_command(), {}, [&file, nobody, c] {
+    if (!c.controlling) leave_the_controlling_terminal();
     const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     dup2(fd, STDOUT_FILENO);
     close(fd);
-    if (input_read_only) {
+    if (c.input_read_only) {
       const int in = open(ttyname(STDIN_FILENO), O_RDONLY);
       dup2(in, STDIN_FILENO);
       close(in);
@@ -597,10 +606,12 @@ TEST_P(OtherUser, ThePromptShowsOnATerminalItCannotOpenByName) {
   EXPECT_TRUE(session.terminal_as_found());
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminal, OtherUser, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? "input_read_only" : "input_open_for_writing";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, OtherUser,
+    testing::Values(OtherUserCase{"input_open_for_writing", false, true},
+                    OtherUserCase{"input_read_only", true, true},
+                    OtherUserCase{"input_open_for_writing_not_controlling", false, false}),
+    [](const testing::TestParamInfo<OtherUserCase>& info) { return info.param.name; });
 
 // The prompt's first words, which even a small window shows.
 const std::string prompt_start = prompt.substr(0, 13);
