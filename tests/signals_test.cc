@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -268,6 +269,44 @@ TEST(HeldOutput, ASignalStillEndsTheRunAtOnce) {
   ASSERT_TRUE(session.wait_exit(2s).has_value()) << "it waited for the output held back";
   EXPECT_EQ(session.ended_by(), SIGINT);
   EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
+}
+
+// Ctrl-S through a second and a half of the run: the terminal takes no
+// output, so at most the picture on its way when the key came arrives
+// meanwhile.  Once Ctrl-Q lets the output go, the frame whose write was
+// held back is still shown its whole hold: it cannot have arrived before
+// Ctrl-Q, so whatever replaces it comes at least its hold after that.
+TEST(HeldOutput, CtrlSHoldsTheFramesAndEachStillGetsItsHold) {
+  PtySession session(program_command());
+  ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
+  std::this_thread::sleep_for(300ms);
+  session.type("\x13");  // Ctrl-S
+  // What was on its way when the key came arrives within the first half
+  // second; after that, nothing may.
+  session.read_for(500ms);
+  const std::size_t held_from = session.output().size();
+  session.read_for(1000ms);
+  const std::string during = session.output().substr(held_from);
+  const auto ctrl_q = PtySession::Clock::now();
+  session.type("\x11");  // Ctrl-Q
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(std::count(during.begin(), during.end(), '\n'), 0)
+      << "the frames went on arriving under Ctrl-S";
+  const Replay replay = replay_run(session.output());
+  ASSERT_EQ(replay.problem, "");
+  int after_ctrl_q = 0;
+  for (std::size_t k = 0; k < frame_table.size(); ++k) {
+    if (replay.shown_at[k] < held_from) continue;  // whole before Ctrl-Q
+    ++after_ctrl_q;
+    const auto held = session.arrival(replay.left_at[k]) - ctrl_q;
+    EXPECT_GE(held, std::chrono::milliseconds(frame_table[k].hold_ms))
+        << "frame " << k + 1 << ", whole only after Ctrl-Q, was replaced "
+        << std::chrono::duration<double, std::milli>(held).count() << " ms after it";
+    break;  // the first frame after Ctrl-Q is the one held back
+  }
+  EXPECT_EQ(after_ctrl_q, 1) << "no frame was held back";
 }
 
 // A terminal that takes part of a frame, then the rest.  The reader stops
