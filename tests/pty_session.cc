@@ -329,6 +329,24 @@ termios PtySession::settings() const {
 
 void PtySession::set_settings(const termios& settings) { tcsetattr(slave_, TCSANOW, &settings); }
 
+std::string PtySession::input_left() {
+  // Read without line editing, so that part of a line shows too, and
+  // without waiting; the settings are then as they were.
+  const termios before = settings();
+  termios raw = before;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(slave_, TCSANOW, &raw);
+  std::string left;
+  char buffer[256];
+  for (ssize_t n; (n = read(slave_, buffer, sizeof buffer)) > 0;) {
+    left.append(buffer, static_cast<std::size_t>(n));
+  }
+  tcsetattr(slave_, TCSANOW, &before);
+  return left;
+}
+
 long PtySession::writes_made() const {
   std::ifstream io("/proc/" + std::to_string(program_) + "/io");
   std::string key;

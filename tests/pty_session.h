@@ -85,6 +85,9 @@ class PtySession {
   bool terminal_as_found() const;
   // Changes them, as a shell does when it takes the terminal back.
   void set_settings(const termios& settings);
+  // What is left in the terminal's input for whatever reads it next (the
+  // shell, once the program has ended), taken out.
+  std::string input_left();
   // The write system calls the program has made so far, or -1 where the
   // system does not say.
   long writes_made() const;

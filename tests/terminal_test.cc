@@ -29,6 +29,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Standard output away from the terminal, as in `snowman | less` or under
+// watch: standard input is still the terminal, and the prompt goes there.
+void frames_to_null() {
+  const int fd = open("/dev/null", O_WRONLY);
+  dup2(fd, STDOUT_FILENO);
+  close(fd);
+}
+
 TEST(Terminal, PlaysFrameByFrameThenWaitsForAKey) {
   PtySession session(program_command());
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
@@ -91,7 +99,28 @@ TEST(Terminal, KeysTypedDuringTheAnimationDoNotSkipThePrompt) {
   EXPECT_TRUE(session.running()) << "a key typed before the prompt ended the wait";
   session.type("\033[A");  // an arrow key: several bytes, one key
   EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.input_left(), "") << "left for the shell";
 }
+
+// A key that sends several bytes is one key: none of its bytes is left for
+// the shell to read after the program.
+class SeveralBytes : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(SeveralBytes, LeaveNoneForTheShell) {
+  PtySession session(program_command());
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(300ms);
+  session.type(GetParam().key);
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.input_left(), "") << "left for the shell";
+  EXPECT_TRUE(session.terminal_as_found());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SeveralBytes,
+                         testing::Values(KeyCase{"arrow_up", "\033[A"}, KeyCase{"f5", "\033[15~"}),
+                         [](const testing::TestParamInfo<KeyCase>& info) {
+                           return info.param.name;
+                         });
 
 // Keys and Enters typed while the frames play, even during the last one,
 // never reach the screen: the terminal shows the frames and nothing else.
@@ -151,6 +180,12 @@ TEST_P(WindowSize, EveryPictureIsCutToFit) {
   EXPECT_TRUE(every_frame_then_the_prompt(session.output(), {}, window));
   EXPECT_TRUE(
       every_frame_then_the_prompt(session.output(), {}, window, std::min(window.rows - 1, 30)));
+  // Autowrap, turned off within a picture at an unknown size, is on again
+  // at the end: a long line of the shell's wraps as it did before.
+  const std::size_t off = session.output().rfind("\033[?7l");
+  EXPECT_TRUE(off == std::string::npos ||
+              session.output().find("\033[?7h", off) != std::string::npos)
+      << "autowrap left off";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowSize,
@@ -336,6 +371,48 @@ INSTANTIATE_TEST_SUITE_P(Stops, StoppedAtThePrompt,
                            return name_of(info.param);
                          });
 
+// `snowman </dev/null` in a small window: the frames still go to the
+// terminal, which tells its size, so each is drawn in place from the top
+// left and cut to fit; with no key to read, the run ends at the prompt.
+TEST(Terminal, WithInputFromNullTheSizeIsTheOutputsTerminals) {
+  const Window window{10, 30};
+  PtySession session(
+      program_command(), {},
+      [] {
+        const int fd = open("/dev/null", O_RDONLY);
+        dup2(fd, STDIN_FILENO);
+        close(fd);
+      },
+      window.rows, window.columns);
+  EXPECT_EQ(session.wait_exit(20s), 0);
+  EXPECT_TRUE(every_frame_then_the_prompt(session.output(), {}, window));
+}
+
+// With the frames redirected, the terminal belongs to whoever else uses it
+// (a pager, the shell) while they play: its settings stay as they were
+// until the prompt takes it for the key.  They are looked at all through
+// the run, not only at its end.
+TEST(Terminal, WithTheFramesRedirectedTheSettingsStayWhileTheyPlay) {
+  PtySession session(program_command(), {}, frames_to_null);
+  std::string changed;
+  const bool prompt_came = session.wait_until(
+      [&session, &changed](const std::string& output) {
+        const termios now = session.settings();
+        // One-key mode, for the prompt, has no line editing; anything else
+        // is a change made while the frames played.
+        if (changed.empty() && (now.c_lflag & ICANON) != 0 && !session.terminal_as_found()) {
+          changed = "changed while the frames played";
+        }
+        return output.find(prompt) != std::string::npos;
+      },
+      20s);
+  ASSERT_TRUE(prompt_came) << session.text();
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(changed, "");
+  EXPECT_TRUE(session.terminal_as_found());
+}
+
 // TERM unset: drawn in place, as on any terminal that moves its cursor.
 // (The harness sets TERM for every other test.)
 TEST(Terminal, WithNoTermItDrawsInPlace) {
@@ -496,14 +573,6 @@ TEST(OtherTerminal, WithTheFramesInAFileThePromptIsWhereTheKeyIs) {
   EXPECT_EQ(std::count(frames.begin(), frames.end(), '\n'), rows_played)
       << "rows: the frame table's, rows_per_frame a frame";
   EXPECT_TRUE(session.terminal_as_found());
-}
-
-// Standard output away from the terminal, as in `snowman | less` or under
-// watch: standard input is still the terminal, and the prompt goes there.
-void frames_to_null() {
-  const int fd = open("/dev/null", O_WRONLY);
-  dup2(fd, STDOUT_FILENO);
-  close(fd);
 }
 
 // `snowman | less -R`, with q pressed in less while the prompt waits:
