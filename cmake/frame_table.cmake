@@ -9,7 +9,7 @@
 #   SNOWMAN_ROWS_PLAYED     every row of every frame, as a file gets them
 #   SNOWMAN_HOLDS           each frame's hold in milliseconds, in order
 #   SNOWMAN_HOLDS_MS        the holds added up
-#   SNOWMAN_RUN_SECONDS     that in seconds, to a tenth
+#   SNOWMAN_RUN_SECONDS     that in seconds, rounded to a tenth
 # and the prompt after the last frame (player/console.h):
 #   SNOWMAN_PROMPT
 # Shape.CMakeReadsTheFrameTable checks them against the program's own.
@@ -52,9 +52,8 @@ set(SNOWMAN_HOLDS_MS 0)
 foreach(hold IN LISTS SNOWMAN_HOLDS)
   math(EXPR SNOWMAN_HOLDS_MS "${SNOWMAN_HOLDS_MS} + ${hold}")
 endforeach()
-math(EXPR whole "${SNOWMAN_HOLDS_MS} / 1000")
-math(EXPR tenths "${SNOWMAN_HOLDS_MS} % 1000 / 100")
-set(SNOWMAN_RUN_SECONDS "${whole}.${tenths}")
+include(${CMAKE_CURRENT_LIST_DIR}/seconds.cmake)
+snowman_seconds(${SNOWMAN_HOLDS_MS} SNOWMAN_RUN_SECONDS)
 
 file(READ ${PROJECT_SOURCE_DIR}/player/console.h console_header)
 if(NOT console_header MATCHES "pause_prompt = \"([^\"]*)\"")

@@ -3,32 +3,58 @@
 # against the table's here; and the documents configured from the table
 # must carry its numbers where they say them.
 #   cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DCOLUMNS=... -DWINDOWS_COLUMNS=...
-#         -DSCREEN_ROWS=... -DFRAMES=... -DPROMPT=... -P docs_check.cmake
+#         -DSCREEN_ROWS=... -DFRAMES=... -DRUN_SECONDS=... -DPROMPT=...
+#         -P docs_check.cmake
 string(STRIP "${PROMPT}" prompt)
+set(numbers_from "the frame table (the scenes' pictures, player/frame.h) and cmake/frame_table.cmake")
+set(prompt_from "pause_prompt in player/console.h")
 
-# A document with its line breaks and indents read as single blanks.
-function(read_flat path out)
-  file(READ "${path}" text)
-  string(REGEX REPLACE "[ \n]+" " " text "${text}")
+# A text with its line breaks and indents read as single blanks, as a
+# reader reads a paragraph.
+function(flat text out)
+  string(REGEX REPLACE "[ \n\r]+" " " text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-function(expect document text phrase)
-  string(FIND "${text}" "${phrase}" at)
+set(failures 0)
+# DOCUMENT must say PHRASE, made of facts kept in FROM; where it does not,
+# the message quotes the phrase as it should stand and says where to go.
+function(expect document path phrase from)
+  file(READ "${path}" text)
+  flat("${text}" text)
+  flat("${phrase}" wanted)
+  string(FIND "${text}" "${wanted}" at)
   if(at LESS 0)
-    message(SEND_ERROR "${document} does not say \"${phrase}\", as the frame table has it")
+    message(SEND_ERROR "${document} does not say\n  ${phrase}\nwith the numbers and texts of "
+                       "${from}: write it so in ${document}, or put right what it comes from")
+    math(EXPR n "${failures} + 1")
+    set(failures ${n} PARENT_SCOPE)
   endif()
 endfunction()
 
-read_flat("${SOURCE_DIR}/README.md" readme)
-expect(README.md "${readme}" "A window of ${COLUMNS} columns by ${SCREEN_ROWS} rows shows the whole picture")
-expect(README.md "${readme}" "at least ${WINDOWS_COLUMNS} columns by ${SCREEN_ROWS} rows")
-expect(README.md "${readme}" "at least ${COLUMNS} columns by ${SCREEN_ROWS} rows (${WINDOWS_COLUMNS} on Windows)")
-expect(README.md "${readme}" "\"${prompt}\"")
+set(readme "${SOURCE_DIR}/README.md")
+expect(README.md ${readme} "A window of ${COLUMNS} columns by ${SCREEN_ROWS} rows shows the whole picture" "${numbers_from}")
+expect(README.md ${readme} "at least ${WINDOWS_COLUMNS} columns by ${SCREEN_ROWS} rows" "${numbers_from}")
+expect(README.md ${readme} "at least ${COLUMNS} columns by ${SCREEN_ROWS} rows (${WINDOWS_COLUMNS} on Windows)" "${numbers_from}")
+expect(README.md ${readme} "\"${prompt}\"" "${prompt_from}")
 
-read_flat("${BUILD_DIR}/packaging/snowman.1" manual)
-expect(snowman.1 "${manual}" "animation of ${FRAMES} frames")
-expect(snowman.1 "${manual}" "A window of ${COLUMNS} columns and ${SCREEN_ROWS} rows")
-expect(snowman.1 "${manual}" "at least ${WINDOWS_COLUMNS} columns wide")
-expect(snowman.1 "${manual}" ".B ${prompt}")
-message(STATUS "README.md and the manual page give the frame table's numbers and the prompt")
+set(manual "${BUILD_DIR}/packaging/snowman.1")
+expect(doc/snowman.1.in ${manual} "animation of ${FRAMES} frames" "${numbers_from}")
+expect(doc/snowman.1.in ${manual} "The holds add up to ${RUN_SECONDS} seconds" "${numbers_from}")
+expect(doc/snowman.1.in ${manual} "A window of ${COLUMNS} columns and ${SCREEN_ROWS} rows" "${numbers_from}")
+expect(doc/snowman.1.in ${manual} "at least ${WINDOWS_COLUMNS} columns wide" "${numbers_from}")
+expect(doc/snowman.1.in ${manual} ".B ${prompt}" "${prompt_from}")
+
+# The Windows README, as the Windows build makes it from its template.
+set(PROJECT_VERSION "${VERSION}")
+set(SNOWMAN_WINDOWS_COLUMNS ${WINDOWS_COLUMNS})
+set(SNOWMAN_SCREEN_ROWS ${SCREEN_ROWS})
+set(windows_readme "${BUILD_DIR}/docs-check-README-windows.txt")
+configure_file("${SOURCE_DIR}/packaging/README-windows.txt.in" "${windows_readme}" @ONLY)
+expect(packaging/README-windows.txt.in ${windows_readme}
+       "at least ${WINDOWS_COLUMNS} columns wide and ${SCREEN_ROWS} rows high" "${numbers_from}")
+
+if(failures EQUAL 0)
+  message(STATUS "README.md, the manual page and the Windows README give the frame table's "
+                 "numbers and the prompt")
+endif()

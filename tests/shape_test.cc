@@ -1,12 +1,15 @@
 // The shape rules that every frame is checked against when it compiles.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "player/console.h"
 #include "player/frame.h"
 #include "scenes/frame_table.h"
+#include "tests/frames_testing.h"
 
 namespace {
 
@@ -82,6 +85,12 @@ TEST(Shape, AFrameIsHeldForSomeTime) {
   EXPECT_FALSE(passes_check(held_for_nothing));
 }
 
+// A time in seconds as the documents give it: to the nearest tenth.
+std::string seconds_to_a_tenth(std::chrono::milliseconds ms) {
+  const long long tenths = (ms.count() + 50) / 100;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
 // The numbers the shell, Python and CMake checks and the documents take
 // from CMake, which reads them off the acts: the table's own.
 TEST(Shape, CMakeReadsTheFrameTable) {
@@ -92,6 +101,15 @@ TEST(Shape, CMakeReadsTheFrameTable) {
   EXPECT_EQ(SNOWMAN_CMAKE_ROWS_PER_FRAME, rows_per_frame);
   EXPECT_EQ(SNOWMAN_CMAKE_COLUMNS, max_visible_length);
   EXPECT_EQ(SNOWMAN_CMAKE_PROMPT, console::pause_prompt);
+  // And what it works out from them for the documents.
+  EXPECT_EQ(SNOWMAN_CMAKE_FRAMES, frame_table.size());
+  EXPECT_EQ(SNOWMAN_CMAKE_ROWS_PLAYED, rows_played);
+  EXPECT_EQ(SNOWMAN_CMAKE_SCREEN_ROWS, rows_per_frame + 1) << "a frame's rows and the cursor's line";
+  EXPECT_EQ(SNOWMAN_CMAKE_WINDOWS_COLUMNS, max_visible_length + 1)
+      << "the Windows console wraps a row as wide as its window";
+  EXPECT_EQ(std::chrono::milliseconds(SNOWMAN_CMAKE_HOLDS_MS), sum_of_holds());
+  EXPECT_EQ(SNOWMAN_CMAKE_RUN_SECONDS, seconds_to_a_tenth(sum_of_holds()));
 }
+
 
 }  // namespace

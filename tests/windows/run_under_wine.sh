@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs the Windows build under Wine with standard output to a file and no
 # standard input, and checks it against the POSIX build: the same rows in
-# the same order (line ends aside), then only the interpreter's prompt, and
-# no sooner than the frame table's holds allow (SNOWMAN_HOLDS_MS, which the
-# test's environment takes from cmake/frame_table.cmake).
+# the same order, each ended with CR LF, then only the interpreter's
+# prompt, and no sooner than the frame table's holds allow
+# (SNOWMAN_HOLDS_MS, which the test's environment takes from
+# cmake/frame_table.cmake).
 #   run_under_wine.sh WINE PREFIX WINDOWS_EXE POSIX_EXE WORK_DIR [ARG...]
 set -u
 wine=$1 prefix=$2 windows_exe=$3 posix_exe=$4 work=$5
@@ -23,13 +24,14 @@ elapsed_ms=$((($(date +%s%N) - start) / 1000000))
 [ "$elapsed_ms" -ge "${SNOWMAN_HOLDS_MS:?from the frame table}" ] ||
   fail "the run took $elapsed_ms ms, less than the frame table's $SNOWMAN_HOLDS_MS ms of holds"
 
-tr -d '\r' <"$work/output" >"$work/output-lf"
-size=$(wc -c <"$work/expected")
-head -c "$size" "$work/output-lf" >"$work/frames"
-cmp -s "$work/expected" "$work/frames" ||
-  fail "the rows differ from the POSIX build's:
-$(diff "$work/expected" "$work/frames" | head -20)"
-tail -c +"$((size + 1))" "$work/output-lf" >"$work/after"
+# Each row ends in exactly CR LF, as a Windows text file's lines do.
+sed 's/$/\r/' "$work/expected" >"$work/expected-crlf"
+size=$(wc -c <"$work/expected-crlf")
+head -c "$size" "$work/output" >"$work/frames"
+cmp -s "$work/expected-crlf" "$work/frames" ||
+  fail "the rows differ from the POSIX build's, each ended with CR LF:
+$(diff "$work/expected-crlf" "$work/frames" | cat -A | head -20)"
+tail -c +"$((size + 1))" "$work/output" | tr -d '\r' >"$work/after"
 grep -qx 'Press any key to continue[ .]*' "$work/after" && [ "$(wc -l <"$work/after")" -le 1 ] ||
   fail "after the last frame, something other than the pause prompt:
 $(od -c "$work/after" | head -10)"

@@ -1,0 +1,17 @@
+# The documents' times are rounded to a tenth of a second, not cut.
+#   cmake -P seconds_check.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/seconds.cmake)
+set(failed FALSE)
+foreach(case IN ITEMS 3480=3.5 3449=3.4 3450=3.5 4100=4.1 999=1.0 0=0.0 41049=41.0)
+  string(REPLACE "=" ";" case "${case}")
+  list(GET case 0 ms)
+  list(GET case 1 expected)
+  snowman_seconds(${ms} got)
+  if(NOT got STREQUAL expected)
+    message(SEND_ERROR "cmake/seconds.cmake makes ${ms} ms \"${got}\" seconds, not \"${expected}\"")
+    set(failed TRUE)
+  endif()
+endforeach()
+if(NOT failed)
+  message(STATUS "times rounded to a tenth of a second")
+endif()
