@@ -27,15 +27,27 @@ if [ -f "$work/scratch" ]; then
 fi
 rm -rf "$work"
 mkdir -p "$work"
-build() {  # TREE UMASK TZ LOCALE [CMAKE_ARGUMENTS...]
-  tree=$1 mask=$2 zone=$3 language=$4
-  shift 4
+build() {  # TREE UMASK TZ LOCALE "AS" [CMAKE_ARGUMENTS...]
+  tree=$1 mask=$2 zone=$3 language=$4 as=$5
+  shift 5
   log=$work/$(basename "$tree").log
+  # (An empty AS runs the build as the check's own user.)
+  # shellcheck disable=SC2086
   (umask "$mask" && export TZ="$zone" LC_ALL="$language" &&
-    env -u SOURCE_DATE_EPOCH "$cmake" -S "$source" -B "$tree" -DBUILD_TESTING=OFF "$@" &&
-    env -u SOURCE_DATE_EPOCH "$cmake" --build "$tree" --parallel 4 --target package) >"$log" 2>&1 ||
+    $as env -u SOURCE_DATE_EPOCH "$cmake" -S "$source" -B "$tree" -DBUILD_TESTING=OFF "$@" &&
+    $as env -u SOURCE_DATE_EPOCH "$cmake" --build "$tree" --parallel 4 --target package) >"$log" 2>&1 ||
     fail "the build in $tree failed: $(tail -20 "$log")"
 }
+
+# Run as root, the second build is made by another user too, where that
+# user can read the source: a package's files must be root's whoever packs
+# them.
+other_user=""
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
+  nobody="setpriv --reuid=65534 --regid=65534 --clear-groups"
+  # shellcheck disable=SC2086
+  case $work in *" "*) ;; *) $nobody test -r "$source/CMakeLists.txt" && other_user=$nobody ;; esac
+fi
 
 scratch=$work
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
@@ -44,8 +56,11 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 second=$scratch
 mounted=no
+multi_user=no
+[ -z "$other_user" ] || multi_user=yes
 if command -v disorderfs >/dev/null 2>&1 && mkdir -p "$scratch/real" "$scratch/shuffled" &&
-  disorderfs --shuffle-dirents=yes --multi-user=no "$scratch/real" "$scratch/shuffled" >/dev/null 2>&1; then
+  disorderfs --shuffle-dirents=yes --multi-user="$multi_user" "$scratch/real" "$scratch/shuffled" \
+    >/dev/null 2>&1; then
   second=$scratch/shuffled
   mounted=yes
 fi
@@ -72,14 +87,22 @@ trap finish EXIT
 
 locale=C.UTF-8
 locale -a 2>/dev/null | grep -qix 'c.utf-\?8' || locale=C
+if [ -n "$other_user" ]; then
+  mkdir -p "$second/another-tree"
+  chown 65534:65534 "$scratch" "$second/another-tree"
+  # A home of that user's own, in the tree (the path has no blanks here:
+  # rpmbuild could not have worked in one).
+  other_user="$other_user env HOME=$second/another-tree"
+fi
 (
-  build "$work/one" 022 UTC C "$@"
-  build "$second/another-tree" 077 Pacific/Kiritimati "$locale" "$@"
+  build "$work/one" 022 UTC C "" "$@"
+  build "$second/another-tree" 077 Pacific/Kiritimati "$locale" "$other_user" "$@"
 ) || exit 1
 # What was varied is said only where it still held when the build was
 # done: a mount lost during the build (taken off by someone else) leaves
 # the second tree in the plain folder beneath it, in the usual order.
 varied="build path, umask, time zone, locale"
+[ -z "$other_user" ] || varied="$varied, build user (uid 65534)"
 if [ "$scratch" != "$work" ]; then
   [ "$(stat -f -c %T "$scratch")" = tmpfs ] || fail "$scratch is not on tmpfs"
   varied="$varied, filesystem (tmpfs)"

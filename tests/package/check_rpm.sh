@@ -9,7 +9,7 @@ set -u
 cpack=$1 build=$2 version=$3 arch=$4 program=$5 work=$6
 shift 6
 . "$(dirname "$0")/common.sh"
-needs rpm rpmbuild rpmlint rpm2cpio cpio python3
+needs rpm rpmbuild rpmlint rpm2cpio cpio python3 readelf
 
 # Made with a home of its own, which must stay empty: building the RPM
 # leaves nothing in the builder's home (Debian's rpm keeps a user's
@@ -71,9 +71,9 @@ diff "$work/expected-files" "$work/files" || fail "the package owns other files"
 # The licence is marked as the licence, as Fedora's review wants.
 [ "$(rpm -qp --licensefiles "$rpm" 2>/dev/null)" = /usr/share/licenses/snowman/LICENSE ] ||
   fail "the licence is not marked as one: $(rpm -qp --licensefiles "$rpm" 2>/dev/null)"
-rpm -qp --queryformat '[%{FILEMODES:perms} %{FILEUSERNAME} %{FILENAMES}\n]' "$rpm" 2>/dev/null |
+rpm -qp --queryformat '[%{FILEMODES:perms} %{FILEUSERNAME}:%{FILEGROUPNAME} %{FILENAMES}\n]' "$rpm" 2>/dev/null |
   awk '{ want = $1 ~ /^d/ || $3 == "/usr/bin/snowman" ? ($1 ~ /^d/ ? "drwxr-xr-x" : "-rwxr-xr-x") : "-rw-r--r--" }
-       $1 != want || $2 != "root" { print; bad = 1 } END { exit bad }' ||
+       $1 != want || $2 != "root:root" { print; bad = 1 } END { exit bad }' ||
   fail "files not of the usual modes, or not root's"
 
 # No error but the signature, which whoever publishes a package adds; of
@@ -86,6 +86,19 @@ grep -vE ': (E: no-signature|W: no-url-tag|W: no-manual-page-for-binary snowman|
 
 mkdir "$work/root"
 (cd "$work/root" && rpm2cpio "$rpm" | cpio -idm --quiet) || fail "cannot unpack $name"
+# Its architecture is one rpm itself knows, by rpm's own name for it
+# (aarch64, not Debian's arm64), and the one the program inside is built
+# for.
+rpmrc="$(rpm --eval '%{_rpmconfigdir}')/rpmrc"
+[ "$(field ARCH)" = "$arch" ] || fail "architecture $(field ARCH), not $arch"
+grep -Eq "^arch_canon:[[:space:]]+$arch:" "$rpmrc" ||
+  fail "architecture $arch is not one rpm knows (its arch_canon lines in $rpmrc)"
+machine=$(readelf -h "$work/root/usr/bin/snowman" | sed -n 's/^ *Machine: *//p')
+case "$machine:$arch" in
+  *X86-64*:x86_64 | *AArch64*:aarch64 | ARM:armv*) ;;
+  *80386*:i?86) ;;
+  *) fail "architecture $arch for a program built for $machine" ;;
+esac
 plays_as_the_build "$program" "$work/root/usr/bin/snowman" "$work" "$@"
 
 make_rpm "$work/again"
