@@ -8,4 +8,5 @@ set(snowman_deb_arch i386)
 set(snowman_rpm_arch i686)
 set(snowman_emulator /usr/${snowman_triplet}/lib/ld-linux.so.2 --library-path
                      /usr/${snowman_triplet}/lib)
+set(snowman_ci tests)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -8,6 +8,14 @@
 #   snowman_rpm_arch   the RPM architecture the package is for
 #   snowman_emulator   what runs the target's programs on the build
 #                      machine, where that is not qemu-user
+#   snowman_ci         what CI does with it: "tests" (its test suite and
+#                      its packages' checks, through the emulator) or
+#                      "played" (built, and played against the native
+#                      build's rows)
+# These files are the one list of the architectures the project builds
+# for: .ci/run takes its cross passes from them, and
+# Architectures.EachToolchainIsCheckedAndDescribed holds each to what
+# doc/packaging.md, dpkg and rpm say.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${snowman_processor})
 set(CMAKE_CXX_COMPILER ${snowman_triplet}-g++)

@@ -1,0 +1,69 @@
+# The toolchain files in cmake/ are the one list of the architectures the
+# project builds for.  Each must say what CI does with it, name a Debian
+# architecture dpkg knows and an RPM architecture rpm knows (each where
+# that tool is installed), and have its row in doc/packaging.md's table.
+#   cmake -DSOURCE_DIR=... -P architectures_check.cmake
+cmake_minimum_required(VERSION 3.20)
+file(GLOB toolchains RELATIVE "${SOURCE_DIR}/cmake" "${SOURCE_DIR}/cmake/*-linux-*.cmake")
+if(NOT toolchains)
+  message(FATAL_ERROR "no toolchain files (cmake/TRIPLET.cmake) to check")
+endif()
+file(READ "${SOURCE_DIR}/doc/packaging.md" packaging)
+find_program(dpkg_architecture dpkg-architecture)
+if(dpkg_architecture)
+  execute_process(COMMAND "${dpkg_architecture}" -L OUTPUT_VARIABLE debian_arches ERROR_QUIET)
+  string(REPLACE "\n" ";" debian_arches "${debian_arches}")
+endif()
+find_program(rpm rpm)
+if(rpm)
+  execute_process(COMMAND "${rpm}" --eval "%{_rpmconfigdir}" OUTPUT_VARIABLE rpm_dir
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  file(STRINGS "${rpm_dir}/rpmrc" rpm_arches REGEX "^arch_canon:")
+  list(TRANSFORM rpm_arches REPLACE "^arch_canon:[ \t]+([^:]+):.*" "\\1")
+endif()
+
+set(failures 0)
+function(problem toolchain text)
+  message(SEND_ERROR "cmake/${toolchain}: ${text}")
+  math(EXPR n "${failures} + 1")
+  set(failures ${n} PARENT_SCOPE)
+endfunction()
+function(value toolchain name out)
+  file(STRINGS "${SOURCE_DIR}/cmake/${toolchain}" line REGEX "^set\\(${name} ")
+  string(REGEX REPLACE "^set\\(${name} ([^)]*)\\)$" "\\1" line "${line}")
+  set(${out} "${line}" PARENT_SCOPE)
+endfunction()
+
+foreach(toolchain IN LISTS toolchains)
+  string(REGEX REPLACE "\\.cmake$" "" file_triplet "${toolchain}")
+  value(${toolchain} snowman_triplet triplet)
+  value(${toolchain} snowman_deb_arch deb)
+  value(${toolchain} snowman_rpm_arch rpm_arch)
+  value(${toolchain} snowman_ci ci)
+  if(NOT triplet STREQUAL file_triplet)
+    problem(${toolchain} "sets snowman_triplet to \"${triplet}\": name the file for its triplet")
+  endif()
+  if(NOT ci MATCHES "^(tests|played)$")
+    problem(${toolchain} "has no CI pass: set(snowman_ci tests) runs its tests and checks its "
+                         "packages in .ci/run, set(snowman_ci played) plays it")
+  endif()
+  string(FIND "${packaging}" "| `${deb}` | `${triplet}` |" row)
+  if(row LESS 0)
+    problem(${toolchain} "has no row in doc/packaging.md's table of other machines: add "
+                         "\"| the machines it is for | `${deb}` | `${triplet}` |\"")
+  endif()
+  if(dpkg_architecture AND NOT deb IN_LIST debian_arches)
+    problem(${toolchain} "snowman_deb_arch \"${deb}\" is not an architecture dpkg knows "
+                         "(dpkg-architecture -L)")
+  endif()
+  if(rpm AND NOT rpm_arch IN_LIST rpm_arches)
+    problem(${toolchain} "snowman_rpm_arch \"${rpm_arch}\" is not an architecture rpm knows "
+                         "(arch_canon in ${rpm_dir}/rpmrc): rpm's names are its own, such as "
+                         "aarch64 for Debian's arm64")
+  endif()
+endforeach()
+if(failures EQUAL 0)
+  string(REPLACE ";" ", " toolchains "${toolchains}")
+  message(STATUS "each toolchain has its CI pass, its row in doc/packaging.md and architectures "
+                 "dpkg and rpm know: ${toolchains}")
+endif()
