@@ -1,7 +1,8 @@
 #!/bin/sh
 # Makes the source package from the build tree with cpack and checks it:
 # one tarball holding exactly the files git tracks (no build folder, even
-# one inside the tree), made again the same, byte for byte, and a .deb
+# one inside the tree, and no untracked file), with no builder's user or
+# group, made again the same, byte for byte, and a .deb
 # built from it the same, byte for byte, as one built from the git tree.
 #   check_source.sh CMAKE CPACK SOURCE_DIR BUILD_DIR VERSION WORK_DIR [CMAKE_ARGUMENTS...]
 set -u
@@ -16,10 +17,20 @@ git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || {
 
 rm -rf "$work"
 mkdir -p "$work"
-make_source() {
-  (umask "$2" && "$cpack" --config "$build/CPackSourceConfig.cmake" -B "$1") >"$1.log" 2>&1 ||
-    fail "cpack failed: $(cat "$1.log")"
+make_source() {  # OUT UMASK [BUILD_DIR [AS]]
+  # (An empty AS makes it as the check's own user.)
+  # shellcheck disable=SC2086
+  (umask "$2" && ${4:-} "$cpack" --config "${3:-$build}/CPackSourceConfig.cmake" -B "$1") \
+    >"$1.log" 2>&1 || fail "cpack failed: $(cat "$1.log")"
 }
+# Run as root, it is made again by another user too, where that user can
+# read the source: the tarball names no builder, whoever makes it.
+other_user=""
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
+  nobody="setpriv --reuid=65534 --regid=65534 --clear-groups"
+  # shellcheck disable=SC2086
+  case $work in *" "*) ;; *) $nobody test -r "$source/CMakeLists.txt" && other_user=$nobody ;; esac
+fi
 make_source "$work/one" 022
 name=snowman-$version.tar.gz
 ls "$work/one" | grep -v '^_CPack_Packages$' >"$work/made"
@@ -32,8 +43,42 @@ tar -tzf "$work/one/$name" | grep -v '/$' | sed "s|^snowman-$version/||" | sort 
 diff "$work/tracked" "$work/packed" >"$work/difference" ||
   fail "the tarball does not hold exactly the tracked files: $(head -20 "$work/difference")"
 
-make_source "$work/again" 077
+mkdir -p "$work/again"
+[ -z "$other_user" ] || chown 65534:65534 "$work/again"
+make_source "$work/again" 077 "$build" "$other_user"
+# No builder's user or group: every entry is root's, by number, and names
+# nobody else.
+for made in "$work/one/$name" "$work/again/$name"; do
+  python3 - "$made" <<'OWNERS' || fail "$made: entries that name their builder's user or group"
+import sys, tarfile
+bad = [m for m in tarfile.open(sys.argv[1]) if m.uid != 0 or m.gid != 0
+       or m.uname not in ("", "root") or m.gname not in ("", "root")]
+for m in bad[:5]:
+    print(f"{m.name}: {m.uid}/{m.gid} {m.uname or '-'}/{m.gname or '-'}")
+sys.exit(1 if bad else 0)
+OWNERS
+done
 cmp "$work/one/$name" "$work/again/$name" || fail "$name differs when made again"
+
+# A checkout with files that git does not track, as a developer's has: a
+# note at the top and a folder of them.  They stay out.
+# (A copy of the tracked files as they are, and of git's own folder: a
+# clone would have only what is committed.)
+clone=$work/clone
+mkdir -p "$clone"
+(cd "$source" && git ls-files -z |
+  xargs -0 -I{} sh -c '[ ! -e "$1" ] || cp -a --parents "$1" "$2"' sh {} "$clone") &&
+  cp -a "$(git -C "$source" rev-parse --absolute-git-dir)" "$clone/.git" ||
+  fail "cannot copy the checkout"
+echo "a note of the developer's" >"$clone/notes.txt"
+mkdir "$clone/scratch" && echo "more of them" >"$clone/scratch/todo.txt"
+"$cmake" -S "$clone" -B "$work/clone-build" -DBUILD_TESTING=OFF "$@" >"$work/clone-build.log" 2>&1 ||
+  fail "cannot configure the clone: $(tail -20 "$work/clone-build.log")"
+make_source "$work/from-clone" 022 "$work/clone-build"
+(cd "$clone" && git ls-files) | sort >"$work/clone-tracked"
+tar -tzf "$work/from-clone/$name" | grep -v '/$' | sed "s|^snowman-$version/||" | sort >"$work/clone-packed"
+diff "$work/clone-tracked" "$work/clone-packed" >"$work/clone-difference" ||
+  fail "from a checkout with untracked files, the tarball does not hold exactly the tracked files: $(head -20 "$work/clone-difference")"
 
 # Built from the tarball or from git: the same package.
 if command -v dpkg-shlibdeps >/dev/null 2>&1; then
