@@ -27,8 +27,10 @@ def fail(message):
 
 
 def main(svg_path, program):
+    # In a session of its own: with no controlling terminal, it shows its
+    # prompt on no terminal the tests were started from.
     played = subprocess.run([program], stdin=subprocess.DEVNULL, capture_output=True,
-                            check=True).stdout.decode("ascii")
+                            check=True, start_new_session=True).stdout.decode("ascii")
     rows = played.split("\n")[:-1]
     if len(rows) != ROWS * len(HOLDS):
         fail(f"the program played {len(rows)} rows, not the frame table's {ROWS * len(HOLDS)}")

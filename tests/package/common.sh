@@ -23,8 +23,10 @@ needs() {
 plays_as_the_build() {
   built=$1 packaged=$2 scratch=$3
   shift 3
-  "$@" "$built" </dev/null >"$scratch/expected"
-  "$@" "$packaged" </dev/null >"$scratch/rows"
+  # In a session of their own, with no controlling terminal: neither may
+  # find the terminal the tests were started from and wait for a key there.
+  setsid -w "$@" "$built" </dev/null >"$scratch/expected"
+  setsid -w "$@" "$packaged" </dev/null >"$scratch/rows"
   status=$?
   [ "$status" -eq 0 ] || fail "the packaged program exited $status"
   cmp -s "$scratch/expected" "$scratch/rows" || fail "the packaged program plays other rows"

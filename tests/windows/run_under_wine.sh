@@ -12,7 +12,9 @@ shift 5
 . "$(dirname "$0")/../package/common.sh"
 mkdir -p "$work"
 
-"$posix_exe" >"$work/expected" </dev/null
+# (In a session of its own: it must not find the terminal the tests were
+# started from, and show its prompt there.)
+setsid -w "$posix_exe" >"$work/expected" </dev/null
 
 start=$(date +%s%N)
 WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
