@@ -78,7 +78,7 @@ TEST_P(FailedWrite, LosesOnlyWhatCannotBeWritten) {
   session.read_for(300ms);
   ASSERT_TRUE(session.running()) << "it did not wait for a key";
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(every_frame_then_the_prompt(session.output(), c.lost));
   EXPECT_TRUE(session.terminal_as_found());
 }
@@ -118,7 +118,7 @@ std::vector<int> terminal_calls(const std::string& request) {
     PtySession session(program_under_strace(log, "ioctl", ""));
     if (!session.wait_for(prompt, 20s)) return calls;
     session.type("x");
-    if (session.wait_exit(5s) != 0) return calls;
+    if (session.wait_exit(exit_limit) != 0) return calls;
   }
   std::ifstream in(log);
   int number = 0;
@@ -150,7 +150,7 @@ TEST_P(FailedSetting, TerminalAsFoundAndEachModeStillHad) {
   session.read_for(300ms);
   ASSERT_TRUE(session.running()) << "it did not wait for a key";
   session.type(c.key);
-  EXPECT_EQ(session.wait_exit(5s), 0) << "the key did not end the wait";
+  EXPECT_EQ(session.wait_exit(exit_limit), 0) << "the key did not end the wait";
   EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
 }
 
@@ -192,7 +192,7 @@ TEST_P(SignalAtTheEnd, LeavesTheSettingsAsFound) {
     session.send(s);
     std::this_thread::sleep_for(100ms);
   }
-  EXPECT_EQ(session.wait_exit(10s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
 }
 
@@ -223,7 +223,7 @@ TEST_P(FailedSizeRead, ThatPictureIsStillWholeAndAlone) {
       "/dev/null", "ioctl", "ioctl:error=EIO:when=" + std::to_string(calls[GetParam().read - 1])));
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(every_frame_then_the_prompt(session.output()));
   EXPECT_TRUE(session.terminal_as_found());
 }
@@ -252,7 +252,7 @@ TEST(HeldOutput, TheHandlerPutsTheSettingsBackAtOnce) {
   session.type("\x13");
   std::this_thread::sleep_for(300ms);
   session.send(SIGINT);
-  ASSERT_TRUE(session.wait_exit(2s).has_value()) << "it waited for the output held back";
+  ASSERT_TRUE(session.wait_exit(exit_limit).has_value()) << "it waited for the output held back";
   EXPECT_EQ(session.ended_by(), SIGINT);
   EXPECT_TRUE(session.terminal_as_found());
   // The tracer, apart, may still be writing its log.
@@ -289,18 +289,41 @@ TEST(NoTerminal, WritesOnlyTheRows) {
 }
 
 // A sleep that fails at once, every time: each hold still lasts its
-// time, by a plain sleep, and the program does not spin through it.
+// time, by a plain sleep, and the program does not spin through it.  The
+// plain sleeps are traced: each asks for its frame's hold, no more, which
+// bounds the run from above whatever the load, as the processor time it
+// used bounds the spinning.
 TEST(FailedSleep, HoldsStillLastAndDoNotSpin) {
   NEEDS_STRACE();
+  const std::string log = "/tmp/snowman-plain-sleeps-" + std::to_string(getpid());
   const Outcome run = run_program({}, Stream::dev_null, Stream::file, {},
-                                  strace_words("/dev/null", "clock_nanosleep,nanosleep",
+                                  strace_words(log, "clock_nanosleep,nanosleep,select,pselect6",
                                                "clock_nanosleep,nanosleep:error=EINVAL"));
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_GE(run.elapsed, sum_of_holds());
-  EXPECT_LT(run.elapsed, sum_of_holds() + 5s);
   EXPECT_LT(run.cpu, 1s) << "it spun through the holds";
   EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), rows_played)
       << "rows: the frame table's, rows_per_frame a frame";
+  // select(0, NULL, NULL, NULL, {tv_sec=0, tv_usec=100000}), or pselect6
+  // with tv_nsec where the C library makes select() of that.
+  std::ifstream in(log);
+  std::vector<double> asked_ms;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("select(0,", 0) != 0 && line.rfind("pselect6(0,", 0) != 0) continue;
+    const std::size_t sec = line.find("tv_sec="), usec = line.find("tv_usec="),
+                      nsec = line.find("tv_nsec=");
+    ASSERT_TRUE(sec != std::string::npos &&
+                (usec != std::string::npos || nsec != std::string::npos))
+        << line;
+    asked_ms.push_back(std::stod(line.substr(sec + 7)) * 1000 +
+                       (usec != std::string::npos ? std::stod(line.substr(usec + 8)) / 1e3
+                                                  : std::stod(line.substr(nsec + 8)) / 1e6));
+  }
+  std::remove(log.c_str());
+  ASSERT_EQ(asked_ms.size(), frame_table.size()) << "not one plain sleep a hold";
+  for (std::size_t k = 0; k < frame_table.size(); ++k) {
+    EXPECT_EQ(asked_ms[k], frame_table[k].hold_ms) << "frame " << k + 1 << "'s plain sleep";
+  }
 }
 
 }  // namespace

@@ -19,6 +19,13 @@
 #include <string_view>
 #include <vector>
 
+// How long a test waits for the program to end once nothing more holds
+// it (the key typed, the signal sent): long enough for the slowest pass
+// (the sanitizers', an emulator's, on a machine loaded twice over), since
+// the wait ends as soon as the program does.  A program that would wait
+// on without end still fails it.
+inline constexpr std::chrono::seconds exit_limit{30};
+
 class PtySession {
  public:
   using Clock = std::chrono::steady_clock;

@@ -67,7 +67,7 @@ TEST_P(EndedBySignal, PutsTheTerminalBackAndEndsByThatSignal) {
   PtySession session(program_command());
   ASSERT_TRUE(reach(session, c.when));
   session.send(c.signal);
-  ASSERT_TRUE(session.wait_exit(5s).has_value()) << "still running";
+  ASSERT_TRUE(session.wait_exit(exit_limit).has_value()) << "still running";
   EXPECT_EQ(session.ended_by(), c.signal);
   EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
   if (c.when == When::at_the_prompt) {
@@ -125,7 +125,7 @@ TEST(Interrupt, CtrlCDuringTheRunPutsTheTerminalBack) {
   PtySession session(program_command());
   ASSERT_TRUE(reach(session, When::during_the_run));
   session.type("\x03");
-  ASSERT_TRUE(session.wait_exit(5s).has_value()) << "still running";
+  ASSERT_TRUE(session.wait_exit(exit_limit).has_value()) << "still running";
   EXPECT_EQ(session.ended_by(), SIGINT);
   EXPECT_EQ(session.wait_exit(0ms), 130);
   EXPECT_TRUE(session.terminal_as_found());
@@ -166,7 +166,7 @@ TEST_P(StopAndContinue, GoesOnInTheModeItWasIn) {
   session.read_for(300ms);
   ASSERT_TRUE(session.running()) << "it ended without a key";
   session.type("y");  // one key, no Enter
-  EXPECT_EQ(session.wait_exit(5s), 0) << "one-key mode was not back";
+  EXPECT_EQ(session.wait_exit(exit_limit), 0) << "one-key mode was not back";
   EXPECT_TRUE(session.terminal_as_found());
 }
 
@@ -196,7 +196,7 @@ TEST(StopAgain, TheTerminalIsAsFoundAtEveryStop) {
   }
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.type("y");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(session.terminal_as_found());
 }
 
@@ -214,7 +214,7 @@ TEST(Background, SentThereWhilePlayingItEndsByTermAndLeavesTheTerminal) {
   session.read_for(300ms);
   ASSERT_EQ(session.stopped(), std::optional<bool>(false)) << "it stopped in the background";
   session.send(SIGTERM);
-  ASSERT_TRUE(session.wait_exit(5s).has_value())
+  ASSERT_TRUE(session.wait_exit(exit_limit).has_value())
       << (session.stopped() == true ? "stopped, not ended" : "still running");
   EXPECT_EQ(session.ended_by(), SIGTERM);
   EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
@@ -233,7 +233,7 @@ TEST(HeldOutput, ASignalDuringABlockedWriteLosesNoFrame) {
   session.type("\x11");  // Ctrl-Q: and takes it again
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(every_frame_then_the_prompt(session.output())) << "a frame was lost";
 }
 
@@ -252,7 +252,7 @@ TEST(HeldOutput, OnANonBlockingTerminalNoFrameIsLost) {
   session.read_for(300ms);
   ASSERT_TRUE(session.running()) << "it did not wait for a key";
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(every_frame_then_the_prompt(session.output()));
   EXPECT_TRUE(session.terminal_as_found());
 }
@@ -266,7 +266,7 @@ TEST(HeldOutput, ASignalStillEndsTheRunAtOnce) {
   session.type("\x13");
   std::this_thread::sleep_for(300ms);  // a frame's write is held back now
   session.send(SIGINT);
-  ASSERT_TRUE(session.wait_exit(2s).has_value()) << "it waited for the output held back";
+  ASSERT_TRUE(session.wait_exit(exit_limit).has_value()) << "it waited for the output held back";
   EXPECT_EQ(session.ended_by(), SIGINT);
   EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
 }
@@ -291,7 +291,7 @@ TEST(HeldOutput, CtrlSHoldsTheFramesAndEachStillGetsItsHold) {
   session.type("\x11");  // Ctrl-Q
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_EQ(std::count(during.begin(), during.end(), '\n'), 0)
       << "the frames went on arriving under Ctrl-S";
   const Replay replay = replay_run(session.output());
@@ -341,7 +341,7 @@ TEST_P(ShortWrite, EveryFrameArrivesWhole) {
   ASSERT_TRUE(session.wait_until(
       [&window](const std::string& output) { return prompt_is_up(output, window); }, 20s));
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(every_frame_then_the_prompt(session.output(), {}, window));
 }
 
@@ -366,7 +366,7 @@ TEST(SignalsInTheHolds, EveryHoldKeepsItsLength) {
   }
   ASSERT_NE(session.output().find(prompt), std::string::npos) << session.text();
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(every_hold_kept(session));
   EXPECT_GT(sent, 200) << "too few signals to tell";
   EXPECT_TRUE(session.terminal_as_found());
@@ -384,7 +384,7 @@ TEST(IgnoredSignals, StayIgnored) {
   session.send(SIGPROF);
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(every_frame_then_the_prompt(session.output()));
   EXPECT_TRUE(session.terminal_as_found());
 }
@@ -403,7 +403,7 @@ TEST(Background, PlaysWithoutTouchingTheTerminalAndWaitsAtThePrompt) {
   }
   session.send(SIGTERM);
   session.send(SIGCONT);  // as kill(1) on a stopped job of the shell's
-  ASSERT_TRUE(session.wait_exit(5s).has_value()) << "still running";
+  ASSERT_TRUE(session.wait_exit(exit_limit).has_value()) << "still running";
   EXPECT_EQ(session.ended_by(), SIGTERM);
   EXPECT_TRUE(session.terminal_as_found());
 }

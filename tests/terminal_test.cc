@@ -44,7 +44,7 @@ TEST(Terminal, PlaysFrameByFrameThenWaitsForAKey) {
   EXPECT_TRUE(session.running()) << "it did not wait for a key";
   const long writes = session.writes_made();
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
 
   // Judged once the run has ended, with all of it read.
   EXPECT_TRUE(every_hold_kept(session));
@@ -79,7 +79,7 @@ TEST_P(AnyKey, EndsThePromptCleanly) {
   PtySession session(program_command({"--some", "argument"}));
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.type(GetParam().key);
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
 }
 
@@ -98,7 +98,7 @@ TEST(Terminal, KeysTypedDuringTheAnimationDoNotSkipThePrompt) {
   session.read_for(500ms);
   EXPECT_TRUE(session.running()) << "a key typed before the prompt ended the wait";
   session.type("\033[A");  // an arrow key: several bytes, one key
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_EQ(session.input_left(), "") << "left for the shell";
 }
 
@@ -111,7 +111,7 @@ TEST_P(SeveralBytes, LeaveNoneForTheShell) {
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.read_for(300ms);
   session.type(GetParam().key);
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_EQ(session.input_left(), "") << "left for the shell";
   EXPECT_TRUE(session.terminal_as_found());
 }
@@ -135,7 +135,7 @@ TEST(Terminal, KeysTypedDuringTheRunAreNotShown) {
   session.read_for(500ms);
   EXPECT_TRUE(session.running()) << "a key typed before the prompt ended the wait";
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(every_frame_then_the_prompt(session.output()));
   EXPECT_TRUE(session.terminal_as_found());
 }
@@ -150,7 +150,7 @@ TEST(Terminal, NonBlockingTerminalStillWaitsForAKey) {
   session.read_for(700ms);
   EXPECT_TRUE(session.running()) << "it did not wait for a key";
   session.type("k");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
 }
 
 // Windows of other sizes: each picture is its top left part, as much as
@@ -176,7 +176,7 @@ TEST_P(WindowSize, EveryPictureIsCutToFit) {
       [&window](const std::string& output) { return prompt_is_up(output, window); }, 20s))
       << session.text();
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(every_frame_then_the_prompt(session.output(), {}, window));
   EXPECT_TRUE(
       every_frame_then_the_prompt(session.output(), {}, window, std::min(window.rows - 1, 30)));
@@ -218,7 +218,7 @@ TEST_P(ShortUnknownWindow, ThePromptIsOnTheScreen) {
   ASSERT_TRUE(session.running()) << "it did not wait for a key";
   const std::string before_the_key = session.output();
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(prompt_is_up(before_the_key, window)) << before_the_key;
 }
 
@@ -266,7 +266,7 @@ TEST_P(KnownLate, TheUsersLinesStillGoToTheHistory) {
         [&now](const std::string& output) { return prompt_is_up(output, now); }, 20s))
         << session.text();
     session.type("x");
-    EXPECT_EQ(session.wait_exit(5s), 0);
+    EXPECT_EQ(session.wait_exit(exit_limit), 0);
     const Window untold{now.rows, now.columns, 0, 0};
     for (int old : {1, now.rows - 1}) {
       const Replay replay = replay_run(session.output(), {}, untold, old, resizes);
@@ -313,7 +313,7 @@ TEST(Stopped, AtAnUnknownSizeTheShellsLinesStay) {
   session.send(SIGCONT);
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   const std::string everything = everything_shown(session.output());
   for (const char* line : {"[1]+  Stopped                 snowman", "$ fg", "snowman"}) {
     EXPECT_NE(everything.find(std::string("\n") + line + "\n"), std::string::npos)
@@ -352,7 +352,7 @@ TEST_P(StoppedAtThePrompt, ThePromptIsDrawnAgain) {
   session.read_for(300ms);
   ASSERT_TRUE(session.running()) << "it did not wait for a key";
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
   Screen screen(window.rows, window.columns);
   for (char c : session.output()) screen.feed(c);
@@ -408,7 +408,7 @@ TEST(Terminal, WithTheFramesRedirectedTheSettingsStayWhileTheyPlay) {
       20s);
   ASSERT_TRUE(prompt_came) << session.text();
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_EQ(changed, "");
   EXPECT_TRUE(session.terminal_as_found());
 }
@@ -421,7 +421,7 @@ TEST(Terminal, WithNoTermItDrawsInPlace) {
       session.wait_until([](const std::string& output) { return prompt_is_up(output); }, 20s))
       << session.text();
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(every_frame_then_the_prompt(session.output()));
 }
 
@@ -480,7 +480,7 @@ TEST(Resize, EachPictureFitsTheWindowItIsDrawnIn) {
   ASSERT_TRUE(resize_at(20, {24, 80})) << replay_run(session.output(), {}, {}, 1, resizes).problem;
   ASSERT_TRUE(session.wait_for(prompt, 10s)) << session.text();
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   const Replay replay = replay_run(session.output(), {}, {}, 1, resizes);
   EXPECT_EQ(replay.problem, "");
 }
@@ -514,7 +514,7 @@ TEST(ClockStep, EveryHoldKeepsItsLength) {
   std::remove(offset.c_str());
   ASSERT_TRUE(up) << session.text();
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(every_hold_kept(session));
   EXPECT_GT(n, 30) << "the clock was stepped too seldom to tell";
 }
@@ -527,7 +527,7 @@ TEST(DumbTerminal, GetsTheRowsThenThePrompt) {
   session.read_for(300ms);
   ASSERT_TRUE(session.running()) << "it did not wait for a key";
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   std::string rows;
   for (const Frame& frame : frame_table) rows += shown(frame);
   EXPECT_EQ(session.output().find('\033'), std::string::npos) << "cursor control sent";
@@ -550,7 +550,7 @@ TEST(OtherTerminal, PlaysAndTakesTheKeyWithoutStopping) {
   session.read_for(300ms);
   EXPECT_EQ(session.stopped(), false) << "it stopped itself";
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
 }
 
@@ -566,7 +566,7 @@ TEST(OtherTerminal, WithTheFramesInAFileThePromptIsWhereTheKeyIs) {
   });
   EXPECT_TRUE(session.wait_for(prompt, 20s)) << "no prompt where the key comes from";
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   std::ifstream in(file);
   const std::string frames((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::remove(file.c_str());
@@ -591,7 +591,7 @@ TEST(OtherProgram, ItsSettingsPutBackMeanwhileAreLeftAlone) {
   session.read_for(300ms);
   session.set_settings(session.initial_settings());  // less quits
   session.type("x\r");                               // the terminal reads lines again
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(session.terminal_as_found()) << "another program's settings were put back";
 }
 
@@ -609,7 +609,7 @@ TEST(OtherProgram, ItsSettingsStillThereArePutBack) {
   session.read_for(300ms);
   ASSERT_TRUE(session.running()) << "it did not wait for a key";
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   const termios now = session.settings();
   EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), session.initial_settings().c_lflag & ISIG)
       << "the pager's settings were not put back";
@@ -671,7 +671,7 @@ TEST_P(OtherUser, ThePromptShowsOnATerminalItCannotOpenByName) {
   session.read_for(300ms);
   ASSERT_TRUE(session.running()) << "it did not wait for a key";
   session.type("x");
-  EXPECT_EQ(session.wait_exit(5s), 0);
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(session.terminal_as_found());
 }
 
