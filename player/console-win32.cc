@@ -16,7 +16,7 @@ static char out_buffer[4096];
 static_assert(sizeof out_buffer >= rows_per_frame * (max_row_length + 2));
 
 // Sleep wakes on the system timer's tick, 15.6 ms by default, which would
-// stretch every 100 ms hold by up to a tick.  For the run the timer ticks
+// stretch every hold by up to a tick.  For the run the timer ticks
 // every millisecond; the pause gives the setting back.  If the resolution
 // cannot be had, the holds are merely a little long.
 void console::prepare() {

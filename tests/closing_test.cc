@@ -1,7 +1,9 @@
-// The closing act, frames 22 to 32: where each piece, flake and drop stands in each frame, and how
-// long it is held.
+// The closing act, from frame 22 to the last: where each piece, flake and drop stands in each
+// frame.  Its loops run to the table's last frame, whatever its number: the curtain comes down
+// a row a frame until it lies on the bottom row, and stays there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,14 @@ const char* const banner[] = {
 };
 const char* const remains = R"(     /!\   _|___|_   /!\)";
 
-TEST(Closing, FrameThirtyTwoInFull) {
+constexpr int first = closing_frames.first;  // frame 22
+constexpr int bottom = static_cast<int>(rows_per_frame);
+
+// The row the curtain lies on: row 1 in the act's first frame, one lower
+// each frame, then the bottom row.
+int curtain_row(int frame) { return std::min(frame - first + 1, bottom); }
+
+TEST(Closing, TheLastFrameInFull) {
   const std::vector<std::string> expected = {
       "",
       banner[0],
@@ -31,14 +40,14 @@ TEST(Closing, FrameThirtyTwoInFull) {
       "",
       "     " + std::string(30, '_'),
   };
-  EXPECT_EQ(visible_rows(32), expected);
+  EXPECT_EQ(visible_rows(last_frame), expected);
 }
 
 TEST(Closing, TheCurtainComesDownOneRowPerFrame) {
-  for (int frame = 22; frame <= 32; ++frame) {
-    const int row = frame - 21;
-    const int column = frame == 32 ? 5 : frame >= 25 ? 3 : 2;
-    const int length = frame == 32 ? 30 : frame >= 25 ? 31 : frame == 22 ? 33 : 34;
+  for (int frame = first; frame <= last_frame; ++frame) {
+    const int row = curtain_row(frame);
+    const int column = row == bottom ? 5 : frame >= 25 ? 3 : 2;
+    const int length = row == bottom ? 30 : frame >= 25 ? 31 : frame == first ? 33 : 34;
     EXPECT_EQ(visible(frame, row), std::string(column, ' ') + std::string(length, '_'))
         << "frame " << frame;
     for (int other = 1; other <= 11; ++other) {
@@ -50,14 +59,14 @@ TEST(Closing, TheCurtainComesDownOneRowPerFrame) {
 }
 
 TEST(Closing, TheBannerIsUncoveredAboveTheCurtain) {
-  for (int frame = 22; frame <= 32; ++frame) {
-    const int curtain = frame - 21;
+  for (int frame = first; frame <= last_frame; ++frame) {
+    const int curtain = curtain_row(frame);
     if (curtain != 1) {
       EXPECT_TRUE(is_blank(row_of(frame, 1))) << "frame " << frame;
     }
     for (int row = 2; row <= 4; ++row) {
       if (row == curtain) continue;
-      const bool shown = frame >= 22 + row;  // row 2 from frame 24 on, and so on
+      const bool shown = frame >= first + row;  // row 2 from frame 24 on, and so on
       EXPECT_EQ(visible(frame, row) == banner[row - 2], shown) << "frame " << frame;
       if (!shown) {
         EXPECT_TRUE(is_blank(row_of(frame, row))) << "frame " << frame;
@@ -73,8 +82,8 @@ TEST(Closing, TheBannerIsUncoveredAboveTheCurtain) {
 
 TEST(Closing, BelowTheCurtainTheThawGoesOn) {
   const std::string ground_25_to_30 = "   ...!..-...___-..-..-!..----.---";
-  for (int frame = 22; frame <= 31; ++frame) {
-    EXPECT_EQ(visible(frame, 11), remains) << "frame " << frame;
+  for (int frame = first; curtain_row(frame) < bottom; ++frame) {
+    EXPECT_EQ(visible(frame, bottom), remains) << "frame " << frame;
   }
   for (int frame = 25; frame <= 30; ++frame) {
     EXPECT_EQ(visible(frame, 10), ground_25_to_30) << "frame " << frame;
@@ -101,12 +110,6 @@ TEST(Closing, DropsLandWhereTheRuleSays) {
       {25, 3, 4},   {25, 20, 21}, {25, 25, 25},
   };
   expect_landings(landings, 22, 25);
-}
-
-TEST(Closing, OnlyTheLastFrameIsHeldASecond) {
-  for (int frame = 1; frame <= 32; ++frame) {
-    EXPECT_EQ(frame_no(frame).hold_ms, frame == 32 ? 1000u : 100u) << "frame " << frame;
-  }
 }
 
 }  // namespace

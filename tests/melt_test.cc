@@ -109,9 +109,6 @@ TEST(Melt, TheBodyGoesPartByPart) {
   EXPECT_EQ(text_at(12, 9, 8, 11), R"(|    o    |)");
   EXPECT_EQ(text_at(13, 10, 9, 9), R"(\   o   /)");
   EXPECT_EQ(row_of(14, 10).find('o'), std::string_view::npos);
-  for (int frame = 8; frame <= 14; ++frame) {
-    EXPECT_EQ(frame_no(frame).hold_ms, 100u) << "frame " << frame;
-  }
 }
 
 TEST(Melt, FrameTenInFull) {

@@ -85,6 +85,16 @@ TEST(Shape, AFrameIsHeldForSomeTime) {
   EXPECT_FALSE(passes_check(held_for_nothing));
 }
 
+// Every frame is held as long as the scene tests' one account of the
+// holds says (tests/frames_testing.h).
+TEST(Shape, EachFrameIsHeldAsLongAsTheHoldsSay) {
+  for (int frame = 1; frame <= last_frame; ++frame) {
+    EXPECT_EQ(frame_no(frame).hold_ms, hold_of(frame))
+        << "frame " << frame << ": its hold in the scenes differs from hold_of() in "
+        << "tests/frames_testing.h; change the one that is wrong";
+  }
+}
+
 // A time in seconds as the documents give it: to the nearest tenth.
 std::string seconds_to_a_tenth(std::chrono::milliseconds ms) {
   const long long tenths = (ms.count() + 50) / 100;
@@ -104,12 +114,12 @@ TEST(Shape, CMakeReadsTheFrameTable) {
   // And what it works out from them for the documents.
   EXPECT_EQ(SNOWMAN_CMAKE_FRAMES, frame_table.size());
   EXPECT_EQ(SNOWMAN_CMAKE_ROWS_PLAYED, rows_played);
-  EXPECT_EQ(SNOWMAN_CMAKE_SCREEN_ROWS, rows_per_frame + 1) << "a frame's rows and the cursor's line";
+  EXPECT_EQ(SNOWMAN_CMAKE_SCREEN_ROWS, rows_per_frame + 1)
+      << "a frame's rows and the cursor's line";
   EXPECT_EQ(SNOWMAN_CMAKE_WINDOWS_COLUMNS, max_visible_length + 1)
       << "the Windows console wraps a row as wide as its window";
   EXPECT_EQ(std::chrono::milliseconds(SNOWMAN_CMAKE_HOLDS_MS), sum_of_holds());
   EXPECT_EQ(SNOWMAN_CMAKE_RUN_SECONDS, seconds_to_a_tenth(sum_of_holds()));
 }
-
 
 }  // namespace

@@ -82,10 +82,4 @@ TEST(Snowfall, SnowflakesPerFrame) {
   }
 }
 
-TEST(Snowfall, EveryFrameIsHeldOneTenthOfASecond) {
-  for (int frame = 1; frame <= 7; ++frame) {
-    EXPECT_EQ(frame_no(frame).hold_ms, 100u) << "frame " << frame;
-  }
-}
-
 }  // namespace

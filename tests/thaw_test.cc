@@ -41,7 +41,6 @@ TEST(Thaw, DropsAndGroundRows) {
   for (const ThawFrame& f : frames) {
     EXPECT_EQ(marks_listed('.', f.frame, 1, 9), f.drops) << "frame " << f.frame;
     EXPECT_EQ(visible(f.frame, 10), "   " + f.ground) << "frame " << f.frame;
-    EXPECT_EQ(frame_no(f.frame).hold_ms, 100u) << "frame " << f.frame;
   }
 }
 
