@@ -21,12 +21,20 @@ HOLDS = [int(hold) for hold in os.environ["SNOWMAN_HOLDS"].split()]
 PROMPT = os.environ["SNOWMAN_PROMPT"]
 
 
+# The command that makes the picture again, in the reader's build folder.
+REMAKE = "cmake --build BUILD --target readme-animation"
+
+
 def fail(message):
-    print(message)
+    print(f"doc/snowman.svg: {message}")
+    print(f"It is made from the frame table: after a change to the frames, make it "
+          f"again with\n  {REMAKE}\nand check it in.")
     sys.exit(1)
 
 
-def main(svg_path, program):
+def main(svg_path, program, build_dir):
+    global REMAKE
+    REMAKE = f"cmake --build {build_dir} --target readme-animation"
     # In a session of its own: with no controlling terminal, it shows its
     # prompt on no terminal the tests were started from.
     played = subprocess.run([program], stdin=subprocess.DEVNULL, capture_output=True,
@@ -55,7 +63,8 @@ def main(svg_path, program):
 
     screens = [g for g in root.iter(SVG + "g") if "frame" in g.get("class", "").split()]
     if len(screens) != len(HOLDS) + 1:
-        fail(f"{len(screens)} screens, not {len(HOLDS)} frames and the prompt")
+        fail(f"{len(screens)} screens, where the frame table's {len(HOLDS)} frames and the "
+             f"prompt make {len(HOLDS) + 1}")
 
     start = 0
     for number, g in enumerate(screens, 1):
