@@ -65,6 +65,16 @@ else()
   install(TARGETS snowman RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${generated}/snowman.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # Every install writes the list of what it installed here, into the file
+  # that is there: made now, by whoever configures, it stays theirs after
+  # a `sudo cmake --install`, which would otherwise leave it root's and
+  # stop every later install, test and package made in this folder.
+  if(NOT EXISTS ${CMAKE_BINARY_DIR}/install_manifest.txt)
+    file(TOUCH ${CMAKE_BINARY_DIR}/install_manifest.txt)
+  endif()
+  # `sudo cmake -P build/uninstall.cmake` takes the install away again.
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake.in ${CMAKE_BINARY_DIR}/uninstall.cmake
+                 @ONLY)
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # snowman_<version>_<architecture>.deb

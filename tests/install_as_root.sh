@@ -1,0 +1,44 @@
+#!/bin/sh
+# The README's install and uninstall lines, as a user with sudo runs them:
+# the folder is configured and built by that user, then installed and
+# uninstalled by root.  Nothing in the build folder may be root's after
+# either (a root-owned install_manifest.txt stops every later install, test
+# and package made there), and the user can still install from it.  Run
+# as root, with uid 65534 as the user; otherwise skipped.
+#   install_as_root.sh CMAKE SOURCE_DIR WORK_DIR
+set -u
+cmake=$1 source=$2 work=$3
+. "$(dirname "$0")/package/common.sh"
+user="setpriv --reuid=65534 --regid=65534 --clear-groups"
+if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null 2>&1; then
+  echo "skipped: needs root, and setpriv to be another user"
+  exit 77
+fi
+# shellcheck disable=SC2086
+$user test -r "$source/CMakeLists.txt" || {
+  echo "skipped: uid 65534 cannot read the source"
+  exit 77
+}
+rm -rf "$work"
+mkdir -p "$work/prefix/bin" "$work/prefix/share/man"
+chown 65534:65534 "$work"
+# shellcheck disable=SC2086
+{ $user env HOME="$work" "$cmake" -S "$source" -B "$work/build" -DBUILD_TESTING=OFF &&
+  $user env HOME="$work" "$cmake" --build "$work/build" --parallel 4; } >"$work/build.log" 2>&1 ||
+  fail "the user's build failed: $(tail -20 "$work/build.log")"
+root_owned() { find "$work/build" -uid 0 | head -5; }
+
+"$cmake" --install "$work/build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
+  fail "sudo cmake --install failed: $(cat "$work/install.log")"
+[ -z "$(root_owned)" ] || fail "after the install, root's in the build folder: $(root_owned)"
+"$cmake" -DPREFIX="$work/prefix" -P "$work/build/uninstall.cmake" >"$work/uninstall.log" 2>&1 ||
+  fail "sudo cmake -P build/uninstall.cmake failed: $(cat "$work/uninstall.log")"
+[ -z "$(root_owned)" ] || fail "after the uninstall, root's in the build folder: $(root_owned)"
+left=$(cd "$work/prefix" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "./bin ./share ./share/man " ] || fail "the prefix is left holding: $left"
+# And the user goes on in the folder: another install, to a folder of theirs.
+# shellcheck disable=SC2086
+$user "$cmake" --install "$work/build" --prefix "$work/mine" >"$work/mine.log" 2>&1 ||
+  fail "the user cannot install from the folder after root did: $(cat "$work/mine.log")"
+rm -rf "$work"
+echo "installed and uninstalled by root, the build folder stays the user's, and nothing is left"
