@@ -173,7 +173,8 @@ find_program(SNOWMAN_PYTHON3 python3)
 if(SNOWMAN_PYTHON3)
   include(CPack)
 else()
-  message(STATUS "No packages: making them the same for every builder needs python3")
+  # Said by the package targets when they are asked for, and only then: a
+  # build that makes no package has nothing to be told about them.
   foreach(target package package_source)
     add_custom_target(${target} COMMAND ${CMAKE_COMMAND} -E echo "${SNOWMAN_NEEDS_PYTHON3}"
                                 COMMAND ${CMAKE_COMMAND} -E false VERBATIM)

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Configures a tree where no python3 can be found, and checks that its
-# package targets stop with the program's own word about python3, and
-# nothing of CPack's.
+# Configures a tree where no python3 can be found, and checks that the
+# configuring says nothing of packages, and that its package targets stop
+# with the program's own word about python3, and nothing of CPack's.
 #   check_no_python3.sh CMAKE SOURCE_DIR WORK_DIR CXX MAKE_PROGRAM
 set -u
 cmake=$1 source=$2 work=$3 cxx=$4 make_program=$5
@@ -12,6 +12,10 @@ rm -rf "$work"
   -DCMAKE_MAKE_PROGRAM="$make_program" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF \
   -DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF >"$work.log" 2>&1 ||
   fail "the tree did not configure: $(cat "$work.log")"
+# Configuring, as the README's play block does, makes no package, so it
+# says nothing about them.
+spoken=$(grep -v '^-- Build files have been written to' "$work.log" | grep -Ei 'python3|package')
+[ -z "$spoken" ] || fail "configuring spoke of packages: $spoken"
 for target in package package_source; do
   if "$cmake" --build "$work" --target "$target" >"$work/$target.log" 2>&1; then
     fail "$target was made without python3"
