@@ -5,8 +5,12 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
+// pidfd, where the system has it (Linux); elsewhere kill(2) is all there is.
+#if defined(__linux__) && __has_include(<sys/syscall.h>)
 #include <sys/syscall.h>
+#define SNOWMAN_HAS_PIDFD 1
+#endif
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,7 +163,7 @@ PtySession::PtySession(const std::vector<std::string>& command,
     waitpid(leader_, nullptr, 0);
     throw std::runtime_error("the shell's stand-in did not start the program within 10 s");
   }
-#ifdef SYS_pidfd_open
+#if defined(SNOWMAN_HAS_PIDFD) && defined(SYS_pidfd_open)
   // The program is signalled through a descriptor of its own, where the
   // system has them: once it has ended, its number may soon be another
   // process's (another test's), which a late signal must never reach.
@@ -190,7 +194,7 @@ PtySession::~PtySession() {
 }
 
 int PtySession::signal_program(int signal_number) {
-#ifdef SYS_pidfd_send_signal
+#if defined(SNOWMAN_HAS_PIDFD) && defined(SYS_pidfd_send_signal)
   if (program_fd_ >= 0) {
     return static_cast<int>(syscall(SYS_pidfd_send_signal, program_fd_, signal_number, nullptr, 0));
   }
@@ -288,6 +292,7 @@ std::optional<int> PtySession::wait_exit(std::chrono::milliseconds timeout) {
 }
 
 std::optional<bool> PtySession::stopped() const {
+#ifdef __linux__
   // "PID (NAME) STATE ...", where NAME may hold blanks and brackets.
   std::ifstream stat("/proc/" + std::to_string(program_) + "/stat");
   std::string line;
@@ -295,6 +300,21 @@ std::optional<bool> PtySession::stopped() const {
   const std::size_t close = line.rfind(')');
   if (close == std::string::npos || close + 2 >= line.size()) return std::nullopt;
   return line[close + 2] == 'T';
+#else
+  // No /proc: ps's state column, which starts with T for a stopped process
+  // on macOS and the BSDs.
+  const std::string command = "ps -o stat= -p " + std::to_string(program_) + " 2>/dev/null";
+  FILE* ps = popen(command.c_str(), "r");
+  if (ps == nullptr) return std::nullopt;
+  char state[32] = {};
+  const bool read = std::fgets(state, sizeof state, ps) != nullptr;
+  pclose(ps);
+  if (!read) return std::nullopt;
+  const std::string_view text(state);
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  return text[first] == 'T';
+#endif
 }
 
 std::optional<bool> PtySession::wait_stopped(std::chrono::milliseconds timeout) const {
@@ -348,6 +368,7 @@ std::string PtySession::input_left() {
 }
 
 long PtySession::writes_made() const {
+  // Only Linux counts them, in /proc; elsewhere the file is not there.
   std::ifstream io("/proc/" + std::to_string(program_) + "/io");
   std::string key;
   long value = -1;

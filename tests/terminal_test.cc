@@ -769,9 +769,15 @@ class Tmux : public testing::Test {
     const std::string shell = std::to_string(
         std::atoi(tmux_output("display-message -p -t snowman '#{pane_pid}'").c_str()));
     for (int tries = 0; tries < 50; ++tries) {
-      std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
       pid_t child = -1;
+      // Linux lists a process's children in /proc; elsewhere pgrep says.
+      std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
       if (children >> child) return child;
+      if (FILE* pgrep = popen(("pgrep -P " + shell + " 2>/dev/null").c_str(), "r")) {
+        const bool found = std::fscanf(pgrep, "%d", &child) == 1;
+        pclose(pgrep);
+        if (found) return child;
+      }
       std::this_thread::sleep_for(100ms);
     }
     return -1;
