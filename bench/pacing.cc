@@ -1,14 +1,17 @@
 // Plays the program on a pseudo-terminal several times and measures its
-// pacing against the holds it is meant to keep, next to a reference that
-// only sleeps for as long as the holds add up to.  Both are started the
-// same way, as the foreground job on a pseudo-terminal of their own; the
-// program is timed from its start to the arrival of the byte that replaces
-// its last frame, the reference (`sleep`, which shows nothing) from its
-// start to its exit, which is polled for every millisecond.  The
-// reference's start is `sleep 0` from its start to its exit, watched
-// closely: a program that needs the C library alone, as the player does,
-// so that the player's start to frame 1 is a ratio against it.
-//   pacing PROGRAM ALLOCATION_COUNTER_LIBRARY [RUNS]
+// pacing against the holds it is meant to keep, next to references run
+// the same way, as the foreground job on a pseudo-terminal of their own.
+// The program is timed from its start to the arrival of the byte that
+// replaces its last frame.  The reference for that, reference_holds,
+// sleeps the same holds one after another, each from the end of a
+// one-byte write, and is timed from its start to its last byte: it pays
+// the same wake-ups, so the ratio of the two is the program's own cost.
+// `sleep` for as long as the holds add up to, timed to its exit, shows
+// what a machine's wake-ups cost beside that.  The reference's start is
+// `sleep 0` from its start to its exit, watched closely: a program that
+// needs the C library alone, as the player does, so that the player's
+// start to frame 1 is a ratio against it.
+//   pacing PROGRAM ALLOCATION_COUNTER_LIBRARY REFERENCE_HOLDS [RUNS]
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <time.h>
@@ -44,13 +47,15 @@ Stats stats(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s PROGRAM ALLOCATION_COUNTER_LIBRARY [RUNS]\n", argv[0]);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s PROGRAM ALLOCATION_COUNTER_LIBRARY REFERENCE_HOLDS [RUNS]\n",
+                 argv[0]);
     return 2;
   }
   const std::string program = argv[1];
   const std::string preload = argv[2];
-  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+  const std::string reference_holds = argv[3];
+  const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
   const double holds = static_cast<double>(sum_of_holds().count());
 
   char counter_path[] = "/tmp/snowman-bench-XXXXXX";
@@ -65,7 +70,8 @@ int main(int argc, char** argv) {
   }
   auto* allocations = static_cast<std::atomic<long>*>(shared);
 
-  std::vector<double> to_first_frame, reference_start, off_hold, whole, reference, writes_per_frame;
+  std::vector<double> to_first_frame, reference_start, off_hold, whole, reference, same_wakeups,
+      writes_per_frame;
   std::vector<long> startup_allocations, playing_allocations;
   for (int run = 0; run < runs; ++run) {
     allocations->store(0);
@@ -94,7 +100,14 @@ int main(int argc, char** argv) {
     whole.push_back(
         ms(session.arrival(replay.left_at[frame_table.size() - 1]) - session.started()));
     session.type("x");
-    session.wait_exit(5s);
+    session.wait_exit(exit_limit);
+
+    {
+      PtySession holder({reference_holds});
+      if (!holder.wait_for("!", 20s)) return 1;
+      same_wakeups.push_back(ms(holder.arrival(holder.output().find('!')) - holder.started()));
+      holder.wait_exit(exit_limit);
+    }
 
     {
       PtySession starter({"/bin/sleep", "0"});
@@ -110,7 +123,11 @@ int main(int argc, char** argv) {
   unlink(counter_path);
 
   const Stats first = stats(to_first_frame), start = stats(reference_start), off = stats(off_hold),
-              run = stats(whole), ref = stats(reference), writes = stats(writes_per_frame);
+              run = stats(whole), ref = stats(reference), same = stats(same_wakeups),
+              writes = stats(writes_per_frame);
+  // What the program's own work (its layout and its writes) may add to a
+  // run that sleeps the same holds with the same wake-ups.
+  constexpr double run_target = 1.001;
   // What the program may take to show frame 1, against what a program
   // that needs the C library alone takes to start and end.
   constexpr double start_target = 1.0;
@@ -127,8 +144,12 @@ int main(int argc, char** argv) {
               off.min, off.median, off.max);
   std::printf("| start to the prompt (ms) | %.1f | %.1f | %.1f | |\n", run.min, run.median,
               run.max);
-  std::printf("| that over the holds | %.4f | %.4f | %.4f | within 1.0025 |\n", run.min / holds,
+  std::printf("| that over the holds | %.4f | %.4f | %.4f | |\n", run.min / holds,
               run.median / holds, run.max / holds);
+  std::printf("| reference: the holds slept after one-byte writes (ms) | %.1f | %.1f | %.1f | |\n",
+              same.min, same.median, same.max);
+  std::printf("| start to the prompt over that reference's | | %.4f | | within %.4f |\n",
+              run.median / same.median, run_target);
   std::printf("| reference `sleep` over the holds | %.4f | %.4f | %.4f | |\n", ref.min / holds,
               ref.median / holds, ref.max / holds);
   std::printf("| writes per frame | %.2f | %.2f | %.2f | 1 |\n", writes.min, writes.median,
