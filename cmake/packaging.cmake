@@ -155,6 +155,8 @@ set(CPACK_STRIP_FILES ON)
 set(SNOWMAN_NEEDS_PYTHON3 "Making the packages the same for every builder needs python3, \
 which was not installed when this build was configured: sudo apt install python3, then \
 configure again (cmake -B ${PROJECT_BINARY_DIR}).")
+# The program as the build makes it (where add_executable puts it).
+set(SNOWMAN_BUILT_PROGRAM ${CMAKE_BINARY_DIR}/snowman${CMAKE_EXECUTABLE_SUFFIX})
 configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack-options.cmake.in ${generated}/cpack-options.cmake
                @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${generated}/cpack-options.cmake)
