@@ -13,7 +13,6 @@
 #if __has_include(<sys/prctl.h>)
 #include <sys/prctl.h>
 #endif
-#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -259,8 +258,9 @@ int open_terminal() {
   if (access == O_WRONLY || access == O_RDWR) {
     return fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
   }
-  // The controlling terminal, where standard input is that terminal.
-  if (tcgetsid(STDIN_FILENO) != getsid(0)) return -1;
+  // The controlling terminal, where standard input is that terminal: only
+  // there does it have a foreground process group to tell.
+  if (tcgetpgrp(STDIN_FILENO) == -1) return -1;
   return moved_high(open("/dev/tty", flags));
 }
 
@@ -371,15 +371,17 @@ void lay_out_prompt(bool continued) {
   const Window now = window();
   begin_picture(now);
   add_way_in(now, continued);
-  const std::string_view text =
-      now.known() ? console::pause_prompt.substr(0, now.columns) : console::pause_prompt;
+  // (Cut without substr(), whose check for a start past the end would
+  // bring in libstdc++ for nothing: the C library alone, as everywhere.)
+  constexpr std::string_view prompt = console::pause_prompt;
+  const std::size_t shown = now.known() ? std::min(prompt.size(), now.columns) : prompt.size();
   // Where the text fills its line, xterm leaves the cursor on the last
   // column, where the erase would take that character: the erase comes
   // before the last character instead.
-  const bool fills_line = now.known() && text.size() == now.columns;
-  add(fills_line ? text.substr(0, text.size() - 1) : text);
+  const bool fills_line = now.known() && shown == now.columns;
+  add({prompt.data(), fills_line ? shown - 1 : shown});
   add(erase_below);
-  if (fills_line) add(text.substr(text.size() - 1));
+  if (fills_line) add({prompt.data() + shown - 1, 1});
   rows_drawn = 1;
   end_picture(now);
 }

@@ -630,9 +630,11 @@ void PrintTo(const OtherUserCase& c, std::ostream* out) { *out << c.name; }
 
 class OtherUser : public testing::TestWithParam<OtherUserCase> {};
 
+// The other user: nobody's uid and gid on Debian.
+constexpr uid_t nobody = 65534;
+
 TEST_P(OtherUser, ThePromptShowsOnATerminalItCannotOpenByName) {
   const OtherUserCase c = GetParam();
-  const uid_t nobody = 65534;
   if (geteuid() == 0) {
     // The program must be one that user can run from where it is.
     const pid_t child = fork();
@@ -649,7 +651,7 @@ TEST_P(OtherUser, ThePromptShowsOnATerminalItCannotOpenByName) {
     }
   }
   const std::string file = "/tmp/snowman-frames-" + std::to_string(getpid());
-  PtySession session(program_command(), {}, [&file, nobody, c] {
+  PtySession session(program_command(), {}, [&file, c] {
     if (!c.controlling) leave_the_controlling_terminal();
     const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     dup2(fd, STDOUT_FILENO);
