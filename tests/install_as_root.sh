@@ -14,31 +14,34 @@ if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null 2>&1; then
   echo "skipped: needs root, and setpriv to be another user"
   exit 77
 fi
-# shellcheck disable=SC2086
-$user test -r "$source/CMakeLists.txt" || {
-  echo "skipped: uid 65534 cannot read the source"
-  exit 77
-}
+# The user's own copy of the source, in a folder the user can reach (the
+# build's may sit in one that only root can enter); WORK_DIR keeps the logs.
 rm -rf "$work"
+mkdir -p "$work"
+logs=$work
+work=$(open_folder install-as-root) || fail "no folder for the user"
+trap 'rm -rf "$work"' EXIT
+copy_source "$source" "$work/source" || fail "cannot copy the source"
 mkdir -p "$work/prefix/bin" "$work/prefix/share/man"
+chown -R 65534:65534 "$work/source"
 chown 65534:65534 "$work"
 # shellcheck disable=SC2086
-{ $user env HOME="$work" "$cmake" -S "$source" -B "$work/build" -DBUILD_TESTING=OFF &&
-  $user env HOME="$work" "$cmake" --build "$work/build" --parallel 4; } >"$work/build.log" 2>&1 ||
-  fail "the user's build failed: $(tail -20 "$work/build.log")"
+{ $user env HOME="$work" "$cmake" -S "$work/source" -B "$work/build" -DBUILD_TESTING=OFF &&
+  $user env HOME="$work" "$cmake" --build "$work/build" --parallel 4; } >"$logs/build.log" 2>&1 ||
+  fail "the user's build failed: $(tail -20 "$logs/build.log")"
 root_owned() { find "$work/build" -uid 0 | head -5; }
 
-"$cmake" --install "$work/build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
-  fail "sudo cmake --install failed: $(cat "$work/install.log")"
+"$cmake" --install "$work/build" --prefix "$work/prefix" >"$logs/install.log" 2>&1 ||
+  fail "sudo cmake --install failed: $(cat "$logs/install.log")"
 [ -z "$(root_owned)" ] || fail "after the install, root's in the build folder: $(root_owned)"
-"$cmake" -DPREFIX="$work/prefix" -P "$work/build/uninstall.cmake" >"$work/uninstall.log" 2>&1 ||
-  fail "sudo cmake -P build/uninstall.cmake failed: $(cat "$work/uninstall.log")"
+"$cmake" -DPREFIX="$work/prefix" -P "$work/build/uninstall.cmake" >"$logs/uninstall.log" 2>&1 ||
+  fail "sudo cmake -P build/uninstall.cmake failed: $(cat "$logs/uninstall.log")"
 [ -z "$(root_owned)" ] || fail "after the uninstall, root's in the build folder: $(root_owned)"
 left=$(cd "$work/prefix" && find . -mindepth 1 | sort | tr '\n' ' ')
 [ "$left" = "./bin ./share ./share/man " ] || fail "the prefix is left holding: $left"
 # And the user goes on in the folder: another install, to a folder of theirs.
 # shellcheck disable=SC2086
-$user "$cmake" --install "$work/build" --prefix "$work/mine" >"$work/mine.log" 2>&1 ||
-  fail "the user cannot install from the folder after root did: $(cat "$work/mine.log")"
-rm -rf "$work"
+$user "$cmake" --install "$work/build" --prefix "$work/mine" >"$logs/mine.log" 2>&1 ||
+  fail "the user cannot install from the folder after root did: $(cat "$logs/mine.log")"
+rm -rf "$logs"
 echo "installed and uninstalled by root, the build folder stays the user's, and nothing is left"

@@ -635,23 +635,44 @@ constexpr uid_t nobody = 65534;
 
 TEST_P(OtherUser, ThePromptShowsOnATerminalItCannotOpenByName) {
   const OtherUserCase c = GetParam();
+  std::vector<std::string> command = program_command();
+  const std::string copy_dir = "/tmp/snowman-other-user-" + std::to_string(getpid());
   if (geteuid() == 0) {
-    // The program must be one that user can run from where it is.
+    // A copy of the program that user can run, wherever the build is.
+    const std::string copy = copy_dir + "/snowman";
+    mkdir(copy_dir.c_str(), 0755);
+    {
+      std::ifstream from(program_path(), std::ios::binary);
+      std::ofstream to(copy, std::ios::binary);
+      to << from.rdbuf();
+    }
+    chmod(copy.c_str(), 0755);
+    std::replace(command.begin(), command.end(), program_path(), copy);
     const pid_t child = fork();
     if (child == 0) {
       _exit(setgid(nobody) == 0 && setuid(nobody) == 0 &&
-                    access(program_command().front().c_str(), X_OK) == 0
+                    access(command.front().c_str(), X_OK) == 0 && access(copy.c_str(), X_OK) == 0
                 ? 0
                 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      GTEST_SKIP() << "another user cannot run the program from its folder";
+      std::remove(copy.c_str());
+      rmdir(copy_dir.c_str());
+      GTEST_SKIP() << "another user cannot run the program even from " << copy_dir;
     }
   }
+  // Taken away however the test ends, once the program has.
+  struct CopyRemoved {
+    std::string dir;
+    ~CopyRemoved() {
+      std::remove((dir + "/snowman").c_str());
+      rmdir(dir.c_str());
+    }
+  } removed{copy_dir};
   const std::string file = "/tmp/snowman-frames-" + std::to_string(getpid());
-  PtySession session(program_command(), {}, [&file, c] {
+  PtySession session(command, {}, [&file, c] {
     if (!c.controlling) leave_the_controlling_terminal();
     const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     dup2(fd, STDOUT_FILENO);

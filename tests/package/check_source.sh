@@ -23,13 +23,11 @@ make_source() {  # OUT UMASK [BUILD_DIR [AS]]
   (umask "$2" && ${4:-} "$cpack" --config "${3:-$build}/CPackSourceConfig.cmake" -B "$1") \
     >"$1.log" 2>&1 || fail "cpack failed: $(cat "$1.log")"
 }
-# Run as root, it is made again by another user too, where that user can
-# read the source: the tarball names no builder, whoever makes it.
+# Run as root, it is made by another user too: the tarball names no
+# builder, whoever makes it.
 other_user=""
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
-  nobody="setpriv --reuid=65534 --regid=65534 --clear-groups"
-  # shellcheck disable=SC2086
-  case $work in *" "*) ;; *) $nobody test -r "$source/CMakeLists.txt" && other_user=$nobody ;; esac
+  other_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
 fi
 make_source "$work/one" 022
 name=snowman-$version.tar.gz
@@ -43,12 +41,27 @@ tar -tzf "$work/one/$name" | grep -v '/$' | sed "s|^snowman-$version/||" | sort 
 diff "$work/tracked" "$work/packed" >"$work/difference" ||
   fail "the tarball does not hold exactly the tracked files: $(head -20 "$work/difference")"
 
-mkdir -p "$work/again"
-[ -z "$other_user" ] || chown 65534:65534 "$work/again"
-make_source "$work/again" 077 "$build" "$other_user"
+make_source "$work/again" 077
+cmp "$work/one/$name" "$work/again/$name" || fail "$name differs when made again"
+
+# As another user: from a copy of the checkout that user owns, in a folder
+# it can reach, configured by that user.
+by_other=""
+if [ -n "$other_user" ]; then
+  open=$(open_folder source-check) || fail "no folder for another user"
+  trap 'rm -rf "$open"' EXIT
+  copy_source "$source" "$open/tree" || fail "cannot copy the source"
+  chown -R 65534:65534 "$open"
+  # shellcheck disable=SC2086
+  $other_user env HOME="$open" "$cmake" -S "$open/tree" -B "$open/build" -DBUILD_TESTING=OFF "$@" \
+    >"$work/other-user.log" 2>&1 ||
+    fail "the other user cannot configure the copy: $(tail -20 "$work/other-user.log")"
+  make_source "$open/made" 022 "$open/build" "$other_user env HOME=$open"
+  by_other=$open/made/$name
+fi
 # No builder's user or group: every entry is root's, by number, and names
 # nobody else.
-for made in "$work/one/$name" "$work/again/$name"; do
+for made in "$work/one/$name" $by_other; do
   python3 - "$made" <<'OWNERS' || fail "$made: entries that name their builder's user or group"
 import sys, tarfile
 bad = [m for m in tarfile.open(sys.argv[1]) if m.uid != 0 or m.gid != 0
@@ -58,18 +71,13 @@ for m in bad[:5]:
 sys.exit(1 if bad else 0)
 OWNERS
 done
-cmp "$work/one/$name" "$work/again/$name" || fail "$name differs when made again"
 
 # A checkout with files that git does not track, as a developer's has: a
 # note at the top and a folder of them.  They stay out.
 # (A copy of the tracked files as they are, and of git's own folder: a
 # clone would have only what is committed.)
 clone=$work/clone
-mkdir -p "$clone"
-(cd "$source" && git ls-files -z |
-  xargs -0 -I{} sh -c '[ ! -e "$1" ] || cp -a --parents "$1" "$2"' sh {} "$clone") &&
-  cp -a "$(git -C "$source" rev-parse --absolute-git-dir)" "$clone/.git" ||
-  fail "cannot copy the checkout"
+copy_source "$source" "$clone" || fail "cannot copy the checkout"
 echo "a note of the developer's" >"$clone/notes.txt"
 mkdir "$clone/scratch" && echo "more of them" >"$clone/scratch/todo.txt"
 "$cmake" -S "$clone" -B "$work/clone-build" -DBUILD_TESTING=OFF "$@" >"$work/clone-build.log" 2>&1 ||

@@ -33,3 +33,26 @@ plays_as_the_build() {
   [ "$(wc -l <"$scratch/rows")" -eq "${SNOWMAN_ROWS_PLAYED:?from the frame table}" ] ||
     fail "$(wc -l <"$scratch/rows") rows, not the frame table's $SNOWMAN_ROWS_PLAYED"
 }
+
+# Copies the source tree's files as they are, uncommitted changes and all,
+# to DEST: those git tracks where it is a checkout, with git's own folder;
+# otherwise every file but the build folders' (build*).
+#   copy_source SOURCE_DIR DEST
+copy_source() {
+  mkdir -p "$2" || return 1
+  if git -C "$1" rev-parse --git-dir >/dev/null 2>&1; then
+    (cd "$1" && git ls-files -z |
+      xargs -0 -I{} sh -c '[ ! -e "$1" ] || cp -a --parents "$1" "$2"' sh {} "$2") &&
+      cp -a "$(git -C "$1" rev-parse --absolute-git-dir)" "$2/.git"
+  else
+    (cd "$1" && find . -path './build*' -prune -o -type f -print0 |
+      xargs -0 -I{} cp -a --parents {} "$2")
+  fi
+}
+
+# A folder that any user can reach, for what another user must read or
+# write: the build's own may sit in one that only its owner can enter.
+# Its path is printed; the caller removes it.
+open_folder() {
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/snowman-$1.XXXXXX") && chmod 755 "$dir" && echo "$dir"
+}
