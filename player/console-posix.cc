@@ -181,17 +181,15 @@ void lay_out(const std::array<std::string_view, rows_per_frame>& rows, const Win
   if (draws_in_place) add(erase_below);
 }
 
-// Waits until fd can be read from, or written to.  select(), because it
-// works on terminals everywhere; macOS's poll() does not.  False if it
-// cannot wait.
-bool wait_until_ready(int fd, bool for_output) {
+// Waits until fd can be written to.  select(), because it works on
+// terminals everywhere; macOS's poll() does not.  False if it cannot wait.
+bool wait_until_writable(int fd) {
   if (fd < 0 || fd >= FD_SETSIZE) return false;
   for (;;) {
     fd_set ready;
     FD_ZERO(&ready);
     FD_SET(fd, &ready);
-    const int n = select(fd + 1, for_output ? nullptr : &ready, for_output ? &ready : nullptr,
-                         nullptr, nullptr);
+    const int n = select(fd + 1, nullptr, &ready, nullptr, nullptr);
     if (n > 0) return true;
     if (n < 0 && errno != EINTR) return false;
   }
@@ -210,22 +208,9 @@ void write_all(int fd, std::string_view text) {
       text.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EINTR) {
       continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_ready(fd, true)) {
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_writable(fd)) {
       continue;
     } else {
-      return;
-    }
-  }
-}
-
-// Reads one byte.  End of input or an error ends the wait at once; input
-// left non-blocking by another program is waited for all the same.
-void read_byte() {
-  char c;
-  for (;;) {
-    if (read(STDIN_FILENO, &c, 1) >= 0) return;
-    if (errno == EINTR) continue;
-    if ((errno != EAGAIN && errno != EWOULDBLOCK) || !wait_until_ready(STDIN_FILENO, false)) {
       return;
     }
   }
@@ -396,15 +381,15 @@ void show_prompt(int fd, bool continued) {
 // Waits until a key can be read, drawing the prompt again on each continue
 // (SIGCONT) meanwhile: the shell has written over it or below it.  The
 // continue is held off outside the wait itself, so that none comes between
-// the look and the wait.  Whatever ends the wait, the read that follows
-// finds out what there is.
-void wait_for_input(int shows_prompt) {
-  if (STDIN_FILENO >= FD_SETSIZE) return;
+// the look and the wait.  pselect(), as select() above, for terminals
+// everywhere.  False if it cannot wait.
+bool wait_for_input(int shows_prompt) {
   sigset_t continue_signal, before;
   sigemptyset(&continue_signal);
   sigaddset(&continue_signal, SIGCONT);
   sigprocmask(SIG_BLOCK, &continue_signal, &before);
-  for (;;) {
+  int n;
+  do {
     if (terminal::continued()) {
       replace_screen = draws_in_place;
       show_prompt(shows_prompt, true);
@@ -412,22 +397,26 @@ void wait_for_input(int shows_prompt) {
     fd_set ready;
     FD_ZERO(&ready);
     FD_SET(STDIN_FILENO, &ready);
-    if (pselect(STDIN_FILENO + 1, &ready, nullptr, nullptr, nullptr, &before) >= 0 ||
-        errno != EINTR) {
-      break;
-    }
-  }
+    n = pselect(STDIN_FILENO + 1, &ready, nullptr, nullptr, nullptr, &before);
+  } while (n < 0 && errno == EINTR);
   sigprocmask(SIG_SETMASK, &before, nullptr);
+  return n > 0;
 }
 
-// The wait for the key: a key, or from a pipe or a file one byte or its
-// end.  Without one-key mode (the mode could not be had), a line ends the
-// wait.  Keys from a terminal where the prompt cannot be shown are not
-// waited for: nobody would know to press one.
+// The wait for the key: one byte, from a terminal a key, from a pipe or a
+// file one byte or its end.  Without one-key mode (the mode could not be
+// had), a line ends the wait.  End of input or an error ends it at once;
+// input left non-blocking by another program is waited for all the same.
+// Keys from a terminal where the prompt cannot be shown are not waited
+// for: nobody would know to press one.
 void wait_for_key(int shows_prompt) {
   if (shows_prompt < 0 && isatty(STDIN_FILENO) == 1) return;
-  wait_for_input(shows_prompt);
-  read_byte();
+  char c;
+  for (;;) {
+    const bool waited = wait_for_input(shows_prompt);
+    if (read(STDIN_FILENO, &c, 1) >= 0) return;
+    if (!waited || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return;
+  }
 }
 
 // The prompt's line is ended, as the shell expects to find it.

@@ -1,6 +1,7 @@
 // The terminal's settings on a POSIX system: the program changes them
 // twice (echo off while the frames play, one-key mode while the prompt
-// waits) and puts back the ones it found however it ends.
+// waits) and puts back the ones it found however it ends, unless another
+// program has changed them since.
 #pragma once
 
 namespace terminal {
@@ -17,7 +18,9 @@ void quiet();
 // can have it: each key is read as soon as it is pressed.
 void take_keys();
 
-// Puts back the settings the program found, if it changed them.
+// Puts back the settings the program found, if it changed them and the
+// terminal still has what it set; either way the rest of the key is
+// dropped.
 void put_back();
 
 // Whether the program has been continued after a stop (SIGCONT) since
