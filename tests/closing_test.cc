@@ -19,7 +19,7 @@ const char* const banner[] = {
 };
 const char* const remains = R"(     /!\   _|___|_   /!\)";
 
-constexpr int first = closing_frames.first;  // frame 22
+constexpr int first = closing_first_frame;  // frame 22
 constexpr int bottom = static_cast<int>(rows_per_frame);
 
 // The row the curtain lies on: row 1 in the act's first frame, one lower

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -46,6 +47,19 @@ std::vector<std::string> strace_words(const std::string& log, const std::string&
       strace, "-o", log, "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=" + trace};
   if (!inject.empty()) args.insert(args.end(), {"-e", "inject=" + inject});
   return args;
+}
+
+// The time a traced call asks for, in milliseconds, from strace's
+// {tv_sec=S, tv_nsec=N} (a timespec) or {tv_sec=S, tv_usec=U} (a timeval);
+// nothing if the line has neither.
+std::optional<double> time_asked_ms(const std::string& line) {
+  const std::size_t sec = line.find("tv_sec="), nsec = line.find("tv_nsec="),
+                    usec = line.find("tv_usec=");
+  if (sec == std::string::npos) return std::nullopt;
+  const double seconds_ms = std::stod(line.substr(sec + 7)) * 1000;
+  if (nsec != std::string::npos) return seconds_ms + std::stod(line.substr(nsec + 8)) / 1e6;
+  if (usec != std::string::npos) return seconds_ms + std::stod(line.substr(usec + 8)) / 1e3;
+  return std::nullopt;
 }
 
 // The program under strace, as strace_words() says.
@@ -310,14 +324,9 @@ TEST(FailedSleep, HoldsStillLastAndDoNotSpin) {
   std::vector<double> asked_ms;
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("select(0,", 0) != 0 && line.rfind("pselect6(0,", 0) != 0) continue;
-    const std::size_t sec = line.find("tv_sec="), usec = line.find("tv_usec="),
-                      nsec = line.find("tv_nsec=");
-    ASSERT_TRUE(sec != std::string::npos &&
-                (usec != std::string::npos || nsec != std::string::npos))
-        << line;
-    asked_ms.push_back(std::stod(line.substr(sec + 7)) * 1000 +
-                       (usec != std::string::npos ? std::stod(line.substr(usec + 8)) / 1e3
-                                                  : std::stod(line.substr(nsec + 8)) / 1e6));
+    const std::optional<double> asked = time_asked_ms(line);
+    ASSERT_TRUE(asked) << line;
+    asked_ms.push_back(*asked);
   }
   std::remove(log.c_str());
   ASSERT_EQ(asked_ms.size(), frame_table.size()) << "not one plain sleep a hold";
@@ -356,12 +365,10 @@ TEST(Holds, NoSleepAsksForMoreThanIsLeft) {
     if (line.rfind("clock_nanosleep(", 0) != 0 && line.rfind("nanosleep(", 0) != 0) continue;
     ASSERT_GE(frame, 1) << "a sleep before frame 1: " << line;
     ASSERT_LE(frame, last_frame) << "a sleep after the last frame's hold: " << line;
-    const std::size_t sec = line.find("tv_sec="), nsec = line.find("tv_nsec=");
+    const std::optional<double> asked = time_asked_ms(line);
     const std::size_t took = line.rfind('<');
-    ASSERT_TRUE(sec != std::string::npos && nsec != std::string::npos && took != std::string::npos)
-        << line;
-    const double asked_ms =
-        std::stod(line.substr(sec + 7)) * 1000 + std::stod(line.substr(nsec + 8)) / 1e6;
+    ASSERT_TRUE(asked && took != std::string::npos) << line;
+    const double asked_ms = *asked;
     const double took_ms = std::stod(line.substr(took + 1)) * 1000;
     const double allowed_ms = first_of_hold ? frame_no(frame).hold_ms : left_ms + 1;
     EXPECT_LE(asked_ms, allowed_ms)

@@ -92,16 +92,8 @@ inline constexpr int write_after_the_last_frame = last_frame + 1;
 // Every row of every frame, as a file gets them.
 inline constexpr long rows_played = static_cast<long>(frame_table.size() * rows_per_frame);
 
-// The frames of each act, by number, as the table joins the acts.
-struct Act {
-  int first, last;
-};
-inline constexpr Act snowfall_frames{1, static_cast<int>(snowfall_act.size())};
-inline constexpr Act melt_frames{snowfall_frames.last + 1,
-                                 snowfall_frames.last + static_cast<int>(melt_act.size())};
-inline constexpr Act thaw_frames{melt_frames.last + 1,
-                                 melt_frames.last + static_cast<int>(thaw_act.size())};
-inline constexpr Act closing_frames{thaw_frames.last + 1, last_frame};
+// The closing act's first frame: the table ends with that act.
+inline constexpr int closing_first_frame = last_frame - static_cast<int>(closing_act.size()) + 1;
 
 // How long each frame is held, said once for every scene test: a tenth of
 // a second, and the last frame a second, so that the end stays up.

@@ -296,17 +296,16 @@ TEST(HeldOutput, CtrlSHoldsTheFramesAndEachStillGetsItsHold) {
       << "the frames went on arriving under Ctrl-S";
   const Replay replay = replay_run(session.output());
   ASSERT_EQ(replay.problem, "");
-  int after_ctrl_q = 0;
-  for (std::size_t k = 0; k < frame_table.size(); ++k) {
-    if (replay.shown_at[k] < held_from) continue;  // whole before Ctrl-Q
-    ++after_ctrl_q;
-    const auto held = session.arrival(replay.left_at[k]) - ctrl_q;
-    EXPECT_GE(held, std::chrono::milliseconds(frame_table[k].hold_ms))
-        << "frame " << k + 1 << ", whole only after Ctrl-Q, was replaced "
-        << std::chrono::duration<double, std::milli>(held).count() << " ms after it";
-    break;  // the first frame after Ctrl-Q is the one held back
-  }
-  EXPECT_EQ(after_ctrl_q, 1) << "no frame was held back";
+  // The first frame whole only after Ctrl-Q is the one held back.
+  const auto held_back = std::find_if(replay.shown_at.begin(), replay.shown_at.end(),
+                                      [held_from](std::size_t at) { return at >= held_from; });
+  ASSERT_NE(held_back, replay.shown_at.end()) << "no frame was held back";
+  const auto k = static_cast<std::size_t>(held_back - replay.shown_at.begin());
+  ASSERT_LT(k, frame_table.size()) << "only the prompt came after Ctrl-Q";
+  const auto held = session.arrival(replay.left_at[k]) - ctrl_q;
+  EXPECT_GE(held, std::chrono::milliseconds(frame_table[k].hold_ms))
+      << "frame " << k + 1 << ", whole only after Ctrl-Q, was replaced "
+      << std::chrono::duration<double, std::milli>(held).count() << " ms after it";
 }
 
 // A terminal that takes part of a frame, then the rest.  The reader stops

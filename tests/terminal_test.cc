@@ -37,6 +37,16 @@ void frames_to_null() {
   close(fd);
 }
 
+// That, with the terminal in a pager's mode, as less sets it: no line
+// editing, no echo.
+void frames_to_a_pager() {
+  frames_to_null();
+  termios pager;
+  tcgetattr(STDIN_FILENO, &pager);
+  pager.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  tcsetattr(STDIN_FILENO, TCSANOW, &pager);
+}
+
 TEST(Terminal, PlaysFrameByFrameThenWaitsForAKey) {
   PtySession session(program_command());
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
@@ -283,8 +293,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, KnownLate, testing::Values(1, 2),
                          });
 
 // What the shell writes while the program is stopped: its word about the
-// stop, then the user's fg, echoed.
-const std::string shell_lines = "\n[1]+  Stopped                 snowman\n$ fg\nsnowman\n";
+// stop, then the user's fg, echoed, and last the job's name on a line.
+const std::string shell_last_line = "\nsnowman\n";
+const std::string shell_lines = "\n[1]+  Stopped                 snowman\n$ fg" + shell_last_line;
 
 // Everything the screen showed at the end of a run, the history first.
 std::string everything_shown(const std::string& output, int rows = 24, int columns = 80) {
@@ -296,8 +307,8 @@ std::string everything_shown(const std::string& output, int rows = 24, int colum
 // What shows below the shell's lines: every picture after the continue is
 // drawn there, each over the last, so that only the last one is left.
 std::string below_the_shells_lines(const std::string& shown) {
-  const std::size_t at = shown.rfind("\nsnowman\n");
-  return at == std::string::npos ? "(no shell's lines)" : shown.substr(at + 9);
+  const std::size_t at = shown.rfind(shell_last_line);
+  return at == std::string::npos ? "(no shell's lines)" : shown.substr(at + shell_last_line.size());
 }
 
 // Stopped at an unknown size and continued, as the shell has written below
@@ -320,7 +331,7 @@ TEST(Stopped, AtAnUnknownSizeTheShellsLinesStay) {
         << "the shell's line \"" << line << "\" was drawn over:\n"
         << everything;
   }
-  EXPECT_EQ(below_the_shells_lines(everything), std::string(visible(prompt)))
+  EXPECT_EQ(below_the_shells_lines(everything), prompt)
       << "the pictures after the continue were not drawn in place:\n"
       << everything;
 }
@@ -361,7 +372,7 @@ TEST_P(StoppedAtThePrompt, ThePromptIsDrawnAgain) {
     EXPECT_EQ(screen.cursor(), std::make_pair(1, 0)) << "not at the start of the second line";
   } else {
     const std::string everything = everything_shown(session.output(), window.rows, window.columns);
-    EXPECT_EQ(below_the_shells_lines(everything), std::string(visible(prompt))) << everything;
+    EXPECT_EQ(below_the_shells_lines(everything), prompt) << everything;
   }
 }
 
@@ -580,13 +591,7 @@ TEST(OtherTerminal, WithTheFramesInAFileThePromptIsWhereTheKeyIs) {
 // prompt, and has put back the user's settings since.  Those are left
 // alone: the terminal ends as the user had it, not in less's mode.
 TEST(OtherProgram, ItsSettingsPutBackMeanwhileAreLeftAlone) {
-  PtySession session(program_command(), {}, [] {
-    frames_to_null();
-    termios pager;  // what less sets: no line editing, no echo
-    tcgetattr(STDIN_FILENO, &pager);
-    pager.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    tcsetattr(STDIN_FILENO, TCSANOW, &pager);
-  });
+  PtySession session(program_command(), {}, frames_to_a_pager);
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.read_for(300ms);
   session.set_settings(session.initial_settings());  // less quits
@@ -598,13 +603,7 @@ TEST(OtherProgram, ItsSettingsPutBackMeanwhileAreLeftAlone) {
 // And where the other program still has the terminal when the key comes,
 // its settings are the ones put back.
 TEST(OtherProgram, ItsSettingsStillThereArePutBack) {
-  PtySession session(program_command(), {}, [] {
-    frames_to_null();
-    termios pager;
-    tcgetattr(STDIN_FILENO, &pager);
-    pager.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    tcsetattr(STDIN_FILENO, TCSANOW, &pager);
-  });
+  PtySession session(program_command(), {}, frames_to_a_pager);
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.read_for(300ms);
   ASSERT_TRUE(session.running()) << "it did not wait for a key";
