@@ -9,8 +9,8 @@
 set -u
 cmake=$1 source=$2 work=$3
 . "$(dirname "$0")/package/common.sh"
-user="setpriv --reuid=65534 --regid=65534 --clear-groups"
-if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null 2>&1; then
+user=$(another_user)
+if [ -z "$user" ]; then
   echo "skipped: needs root, and setpriv to be another user"
   exit 77
 fi

@@ -42,12 +42,12 @@ build() {  # TREE UMASK TZ LOCALE "AS" [CMAKE_ARGUMENTS...]
 # Run as root, the second build is made by another user too, where that
 # user can read the source: a package's files must be root's whoever packs
 # them.
-other_user=""
-if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
-  nobody="setpriv --reuid=65534 --regid=65534 --clear-groups"
-  # shellcheck disable=SC2086
-  case $work in *" "*) ;; *) $nobody test -r "$source/CMakeLists.txt" && other_user=$nobody ;; esac
-fi
+other_user=$(another_user)
+# shellcheck disable=SC2086
+case $work in
+  *" "*) other_user="" ;;
+  *) [ -z "$other_user" ] || $other_user test -r "$source/CMakeLists.txt" || other_user="" ;;
+esac
 
 scratch=$work
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then

@@ -56,3 +56,11 @@ copy_source() {
 open_folder() {
   dir=$(mktemp -d "${TMPDIR:-/tmp}/snowman-$1.XXXXXX") && chmod 755 "$dir" && echo "$dir"
 }
+
+# The words that run a command as another user (uid and gid 65534), for
+# a check run as root; nothing where it is not root or cannot switch.
+another_user() {
+  if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
+    echo "setpriv --reuid=65534 --regid=65534 --clear-groups"
+  fi
+}
