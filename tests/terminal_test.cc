@@ -199,7 +199,9 @@ TEST_P(WindowSize, EveryPictureIsCutToFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowSize,
-                         testing::Values(Window{10, 30}, whole_picture,
+                         testing::Values(Window{10, 30},
+                                         // The prompt fills its line, a mark last.
+                                         Window{10, 31}, whole_picture,
                                          Window{whole_picture.rows - 1, whole_picture.columns},
                                          Window{60, 100}, Window{500, 100},
                                          // As wide as tall, and no row is 80 long.
