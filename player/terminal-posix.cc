@@ -116,20 +116,32 @@ void set(int when, const termios& settings) {
 constexpr tcflag_t changed_local = ECHO | ECHONL | ICANON | ISIG | IEXTEN;
 constexpr tcflag_t changed_input = IXON;
 
-// Whether the terminal still has what the program set.  Another program
-// (a pager that the frames were piped to, say) may have taken it meanwhile
-// and put back its own settings since: those are not the program's to
-// change.  Only what the program changes is compared; the kernel itself
-// flips other flags as it works.  Async-signal-safe.
-bool still_as_set() {
-  if (wanted == untouched) return false;
-  const termios& set_then = *wanted_settings[wanted];
-  termios now;
-  if (tcgetattr(STDIN_FILENO, &now) != 0) return true;  // nothing to tell: as if unchanged
+// Which of the program's settings have been asked for so far, one bit for
+// each mode: a change that failed or was cut short by a signal leaves the
+// terminal with the mode before it, which is the program's all the same.
+volatile sig_atomic_t modes_entered = 0;
+
+// Whether `now` is `set_then`, as far as what the program changes goes; the
+// kernel itself flips other flags as it works.
+bool same_as(const termios& now, const termios& set_then) {
   return (now.c_lflag & changed_local) == (set_then.c_lflag & changed_local) &&
          (now.c_iflag & changed_input) == (set_then.c_iflag & changed_input) &&
          ((now.c_lflag & ICANON) != 0 ||
           (now.c_cc[VMIN] == set_then.c_cc[VMIN] && now.c_cc[VTIME] == set_then.c_cc[VTIME]));
+}
+
+// Whether the terminal still has settings the program set, any of them.
+// Another program (a pager that the frames were piped to, say) may have
+// taken it meanwhile and put back its own settings since: those are not
+// the program's to change.  Async-signal-safe.
+bool still_as_set() {
+  if (wanted == untouched) return false;
+  termios now;
+  if (tcgetattr(STDIN_FILENO, &now) != 0) return true;  // nothing to tell: as if unchanged
+  for (sig_atomic_t mode = quiet_run; mode <= one_key; ++mode) {
+    if ((modes_entered & (1 << mode)) != 0 && same_as(now, *wanted_settings[mode])) return true;
+  }
+  return false;
 }
 
 // TCSANOW, because output held back (by Ctrl-S, say) must not keep the
@@ -214,6 +226,7 @@ bool at_default(int signal_number) {
 // Says what is wanted, then sets it: a signal in between puts the found
 // settings back, which is right either way.
 void enter(sig_atomic_t mode, int when) {
+  modes_entered = modes_entered | (1 << mode);
   wanted = mode;
   set(when, *wanted_settings[mode]);
 }
@@ -287,6 +300,7 @@ void terminal::put_back() {
     tcflush(STDIN_FILENO, TCIFLUSH);
   }
   wanted = untouched;
+  modes_entered = 0;
   // A signal that came meanwhile is handled now, with nothing to undo.
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }

@@ -119,6 +119,7 @@ struct SettingFault {
   int setting;        // the n-th call that sets the settings fails
   bool calls_before;  // or instead, every terminal call since the one before it
   const char* key;    // what to type at the prompt
+  int signal = 0;     // or a signal that comes during the failed call and ends the run
 };
 
 void PrintTo(const SettingFault& c, std::ostream* out) { *out << c.name; }
@@ -156,10 +157,16 @@ TEST_P(FailedSetting, TerminalAsFoundAndEachModeStillHad) {
   const std::string when =
       c.calls_before ? std::to_string(calls[c.setting - 2] + 1) + ".." + std::to_string(setting - 1)
                      : std::to_string(setting);
-  PtySession session(program_under_strace("/dev/null", "ioctl",
-                                          std::string("ioctl:error=") + c.error + ":when=" + when));
+  const std::string signal = c.signal != 0 ? ":signal=" + std::to_string(c.signal) : "";
+  PtySession session(program_under_strace(
+      "/dev/null", "ioctl", std::string("ioctl:error=") + c.error + signal + ":when=" + when));
   ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
   EXPECT_FALSE(session.terminal_as_found()) << "echo is on while the frames play";
+  if (c.signal != 0) {
+    EXPECT_EQ(session.wait_exit(exit_limit), 128 + c.signal) << "the signal did not end the run";
+    EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
+    return;
+  }
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.read_for(300ms);
   ASSERT_TRUE(session.running()) << "it did not wait for a key";
@@ -173,6 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SettingFault{"EINTR_echo_off", "EINTR", 1, false, "y"},
                     SettingFault{"EINTR_one_key_mode", "EINTR", 2, false, "y"},
                     SettingFault{"EINTR_putting_back", "EINTR", 3, false, "y"},
+                    // One-key mode is not had: echo stays off, Enter ends
+                    // the wait, and the settings found still come back,
+                    // after the prompt or by a signal meanwhile.
+                    SettingFault{"EIO_one_key_mode", "EIO", 2, false, "y\r"},
+                    SettingFault{"SIGTERM_in_one_key_mode", "EINTR", 2, false, "", SIGTERM},
+                    SettingFault{"SIGINT_in_one_key_mode", "EINTR", 2, false, "", SIGINT},
                     // The prompt's checks of the terminal fail: no one-key
                     // mode, so Enter ends the wait, and echo must come back.
                     SettingFault{"ENOTTY_before_one_key_mode", "ENOTTY", 2, true, "y\r"}),
