@@ -65,13 +65,25 @@ else()
   install(TARGETS snowman RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${generated}/snowman.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  # Every install writes the list of what it installed here, into the file
-  # that is there: made now, by whoever configures, it stays theirs after
-  # a `sudo cmake --install`, which would otherwise leave it root's and
-  # stop every later install, test and package made in this folder.
-  if(NOT EXISTS ${CMAKE_BINARY_DIR}/install_manifest.txt)
-    file(TOUCH ${CMAKE_BINARY_DIR}/install_manifest.txt)
-  endif()
+  # What `cmake --install` put in place, for the uninstall: its prefix,
+  # then its files.  CMake's own install_manifest.txt will not do, since
+  # every package target's staged install (into DESTDIR) writes it again
+  # with the package's paths, /usr/bin/snowman among them; so only an
+  # install with no DESTDIR writes this record.  The last of the install
+  # rules, so that every file is in the list.
+  set(SNOWMAN_INSTALLED ${CMAKE_BINARY_DIR}/installed.txt)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/record-install.cmake.in
+                 ${CMAKE_BINARY_DIR}/record-install.cmake @ONLY)
+  install(SCRIPT ${CMAKE_BINARY_DIR}/record-install.cmake)
+  # Each install writes these lists into the files that are there: made
+  # now, by whoever configures, they stay theirs after a `sudo cmake
+  # --install`, which would otherwise leave them root's and stop every
+  # later install, test and package made in this folder.
+  foreach(list install_manifest.txt installed.txt)
+    if(NOT EXISTS ${CMAKE_BINARY_DIR}/${list})
+      file(TOUCH ${CMAKE_BINARY_DIR}/${list})
+    endif()
+  endforeach()
   # `sudo cmake -P build/uninstall.cmake` takes the install away again.
   configure_file(${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake.in ${CMAKE_BINARY_DIR}/uninstall.cmake
                  @ONLY)

@@ -2,9 +2,10 @@
 # The README's install and uninstall lines, as a user with sudo runs them:
 # the folder is configured and built by that user, then installed and
 # uninstalled by root.  Nothing in the build folder may be root's after
-# either (a root-owned install_manifest.txt stops every later install, test
+# either (a root-owned list of what was installed stops every later install, test
 # and package made there), and the user can still install from it.  Run
-# as root, with uid 65534 as the user; otherwise skipped.
+# as root, with uid 65534 as the user; otherwise skipped.  Between the two,
+# the user makes the packages, as the README's package block does.
 #   install_as_root.sh CMAKE SOURCE_DIR WORK_DIR
 set -u
 cmake=$1 source=$2 work=$3
@@ -34,8 +35,20 @@ root_owned() { find "$work/build" -uid 0 | head -5; }
 "$cmake" --install "$work/build" --prefix "$work/prefix" >"$logs/install.log" 2>&1 ||
   fail "sudo cmake --install failed: $(cat "$logs/install.log")"
 [ -z "$(root_owned)" ] || fail "after the install, root's in the build folder: $(root_owned)"
-"$cmake" -DPREFIX="$work/prefix" -P "$work/build/uninstall.cmake" >"$logs/uninstall.log" 2>&1 ||
+# Then the README's package block, by the user, where its tools are: its
+# staged install writes CMake's own list of what was installed with the
+# package's paths, none of which the uninstall may take.
+if command -v python3 >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
+  # shellcheck disable=SC2086
+  $user env HOME="$work" "$cmake" --build "$work/build" --target package >"$logs/package.log" 2>&1 ||
+    fail "the package target failed: $(tail -20 "$logs/package.log")"
+fi
+# The README's line, as it stands: no prefix given.
+"$cmake" -P "$work/build/uninstall.cmake" >"$logs/uninstall.log" 2>&1 ||
   fail "sudo cmake -P build/uninstall.cmake failed: $(cat "$logs/uninstall.log")"
+if grep -v "Removing: $work/prefix/" "$logs/uninstall.log" | grep -q 'Removing:'; then
+  fail "the uninstall took away what is not under its prefix: $(cat "$logs/uninstall.log")"
+fi
 [ -z "$(root_owned)" ] || fail "after the uninstall, root's in the build folder: $(root_owned)"
 left=$(cd "$work/prefix" && find . -mindepth 1 | sort | tr '\n' ' ')
 [ "$left" = "./bin ./share ./share/man " ] || fail "the prefix is left holding: $left"

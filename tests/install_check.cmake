@@ -1,37 +1,60 @@
 # Installs into a scratch prefix laid out as /usr/local is on Debian (bin,
-# share/man), and checks that the program and its manual page (compressed,
-# as Debian wants it), the copyright and the changelog land where they go;
-# then that the README's way to take them away, uninstall.cmake, leaves the
-# prefix as it was: no file, and no folder the install made.
+# share/man), beside another program's files, and checks that the program
+# and its manual page (compressed, as Debian wants it), the copyright and
+# the changelog land where they go; then that the README's way to take them
+# away, uninstall.cmake, leaves the prefix as it was: the other program's
+# files and folders, and no folder the install made.  It does so straight
+# after the install, as the README has it, and after a package's staged
+# install in between (the package target's, into DESTDIR), whose files
+# are not the uninstall's to take.
 #   cmake -DBUILD_DIR=... -P install_check.cmake
 set(prefix "${BUILD_DIR}/install-check")
-file(REMOVE_RECURSE "${prefix}")
-file(MAKE_DIRECTORY "${prefix}/bin" "${prefix}/share/man")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
-                RESULT_VARIABLE result OUTPUT_QUIET)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${result}")
-endif()
-foreach(file bin/snowman share/man/man1/snowman.1.gz share/doc/snowman/copyright
-             share/doc/snowman/changelog.gz)
-  if(NOT EXISTS "${prefix}/${file}")
-    message(FATAL_ERROR "${file} was not installed")
+set(staged "${BUILD_DIR}/install-check-staged")
+set(others bin/other share/doc/other/README share/man/man1/other.1)
+foreach(between "nothing" "a package's staged install")
+  file(REMOVE_RECURSE "${prefix}" "${staged}")
+  file(MAKE_DIRECTORY "${prefix}/bin" "${prefix}/share/man")
+  foreach(other IN LISTS others)
+    file(WRITE "${prefix}/${other}" "another program's\n")
+  endforeach()
+  execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+                  RESULT_VARIABLE result OUTPUT_QUIET)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${result}")
+  endif()
+  foreach(file bin/snowman share/man/man1/snowman.1.gz share/doc/snowman/copyright
+               share/doc/snowman/changelog.gz)
+    if(NOT EXISTS "${prefix}/${file}")
+      message(FATAL_ERROR "${file} was not installed")
+    endif()
+  endforeach()
+  if(between STREQUAL "a package's staged install")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${staged}" "${CMAKE_COMMAND}"
+                            --install "${BUILD_DIR}" --prefix /usr
+                    RESULT_VARIABLE result OUTPUT_QUIET)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "the staged install failed: ${result}")
+    endif()
+  endif()
+  # As the README has it: no prefix given.
+  execute_process(COMMAND "${CMAKE_COMMAND}" -P "${BUILD_DIR}/uninstall.cmake"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE said)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake -P ${BUILD_DIR}/uninstall.cmake failed: ${result}")
+  endif()
+  file(GLOB_RECURSE left LIST_DIRECTORIES true RELATIVE "${prefix}" "${prefix}/*")
+  list(SORT left)
+  set(as_it_was bin bin/other share share/doc share/doc/other share/doc/other/README share/man
+                share/man/man1 share/man/man1/other.1)
+  if(NOT left STREQUAL as_it_was)
+    message(FATAL_ERROR "with ${between} between the install and the uninstall, uninstall.cmake "
+                        "leaves the prefix holding ${left}, not ${as_it_was}, as it was. "
+                        "It said:\n${said}")
+  endif()
+  file(READ "${BUILD_DIR}/installed.txt" record)
+  if(NOT record STREQUAL "")
+    message(FATAL_ERROR "uninstall.cmake left installed.txt naming files: ${record}")
   endif()
 endforeach()
-execute_process(COMMAND "${CMAKE_COMMAND}" -DPREFIX=${prefix} -P "${BUILD_DIR}/uninstall.cmake"
-                RESULT_VARIABLE result OUTPUT_QUIET)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "cmake -P ${BUILD_DIR}/uninstall.cmake failed: ${result}")
-endif()
-file(GLOB_RECURSE left LIST_DIRECTORIES true RELATIVE "${prefix}" "${prefix}/*")
-list(SORT left)
-if(NOT left STREQUAL "bin;share;share/man")
-  message(FATAL_ERROR "uninstall.cmake leaves the prefix holding ${left}, not bin, share and "
-                      "share/man alone, as it was")
-endif()
-file(READ "${BUILD_DIR}/install_manifest.txt" manifest)
-if(NOT manifest STREQUAL "")
-  message(FATAL_ERROR "uninstall.cmake left install_manifest.txt naming files: ${manifest}")
-endif()
-file(REMOVE_RECURSE "${prefix}")
-message(STATUS "installed where they go, and taken away again with nothing left")
+file(REMOVE_RECURSE "${prefix}" "${staged}")
+message(STATUS "installed where they go, and taken away again with nothing else touched")
