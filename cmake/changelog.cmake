@@ -1,11 +1,16 @@
 # What the packages take from packaging/changelog.in, the one changelog:
+#   SNOWMAN_CHANGELOG      the changelog as the packages carry it
 #   SNOWMAN_SOURCE_DATE    the newest entry's date in seconds since 1970, the
 #                          time stamp of everything in every package
 #   SNOWMAN_RPM_CHANGELOG  a file with the entries in RPM's form
 #   SNOWMAN_RELEASE_DAY    the newest entry's day, as YYYY-MM-DD, for the
 #                          manual page
 
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog.in changelog_lines)
+# Read as the packages carry it, with every @VAR@ filled in: the RPM's
+# entries are the Debian changelog's, word for word.
+set(SNOWMAN_CHANGELOG ${PROJECT_BINARY_DIR}/packaging/changelog)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${SNOWMAN_CHANGELOG} @ONLY)
+file(STRINGS ${SNOWMAN_CHANGELOG} changelog_lines)
 
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 set(date_pattern
@@ -44,7 +49,7 @@ set(entry_lines "")
 unset(SNOWMAN_SOURCE_DATE)
 foreach(line IN LISTS changelog_lines)
   if(line MATCHES "^snowman \\(([^)]+)\\)")
-    string(REPLACE "@PROJECT_VERSION@" "${PROJECT_VERSION}" entry_version "${CMAKE_MATCH_1}")
+    set(entry_version "${CMAKE_MATCH_1}")
     set(entry_lines "")
   elseif(line MATCHES "^ -- (.+>)  (.+)$")
     set(who "${CMAKE_MATCH_1}")

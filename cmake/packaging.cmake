@@ -41,7 +41,6 @@ else()
   # The manual page and the changelog, compressed as Debian wants them:
   # the most that gzip can do, with no name or time stamp inside.
   configure_file(${PROJECT_SOURCE_DIR}/doc/snowman.1.in ${generated}/snowman.1 @ONLY)
-  configure_file(${packaging}/changelog.in ${generated}/changelog @ONLY)
   foreach(doc snowman.1 changelog)
     add_custom_command(OUTPUT ${generated}/${doc}.gz
                        COMMAND gzip -9 -n -c ${generated}/${doc} > ${generated}/${doc}.gz

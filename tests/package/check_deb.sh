@@ -95,5 +95,18 @@ day=$(date -u -d "@$epoch" +%Y-%m-%d)
 gzip -dc "$root/usr/share/man/man1/snowman.1.gz" | head -1 | grep -qF " 1 $day " ||
   fail "the manual page is not dated $day, the changelog's newest entry"
 
+# The copyright file is in the machine-readable format, whose fields
+# continue on lines that start with a blank: a line of its own stands for
+# an empty line (" ."), and an empty line, or one of blanks alone, would end the paragraph.  Its
+# licence is the LICENSE file's, word for word.
+copyright=$root/usr/share/doc/snowman/copyright
+sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 >"$work/licence-field"
+awk '!/^ .*[^ \t]/ { print "not a continuation line: \"" $0 "\""; bad = 1 } END { exit bad }' \
+  "$work/licence-field" || fail "the copyright file's License field is cut short"
+sed 's/^ //; s/^\.$//' "$work/licence-field" | diff - "$(dirname "$0")/../../LICENSE" ||
+  fail "the copyright file's licence is not LICENSE's"
+
+dpkg-deb -I "$deb" control >"$work/control"
+all_filled_in "$root" "$work/control"
 plays_as_the_build "$program" "$root/usr/bin/snowman" "$work" "$@"
 echo "$(basename "$deb"): $(wc -l <"$work/rows") rows as the build, no lintian tag"

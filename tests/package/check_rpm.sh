@@ -99,6 +99,14 @@ case "$machine:$arch" in
   *80386*:i?86) ;;
   *) fail "architecture $arch for a program built for $machine" ;;
 esac
+# The changelog is the Debian changelog's, every entry whole: each item
+# and each line it goes on over, in RPM's form ("- " for "  * ").
+rpm -qp --changelog "$rpm" 2>/dev/null | grep -v -e '^\* ' -e '^$' >"$work/rpm-changelog"
+gzip -dc "$work/root/usr/share/doc/snowman/changelog.gz" |
+  sed -n 's/^  \* /- /p; s/^    /  /p' | diff - "$work/rpm-changelog" ||
+  fail "the changelog's entries are not the Debian changelog's"
+field DESCRIPTION >"$work/description"
+all_filled_in "$work/root" "$work/rpm-changelog" "$work/description"
 plays_as_the_build "$program" "$work/root/usr/bin/snowman" "$work" "$@"
 
 make_rpm "$work/again"

@@ -64,3 +64,25 @@ another_user() {
     echo "setpriv --reuid=65534 --regid=65534 --clear-groups"
   fi
 }
+
+# Fails if any text the package carries still holds a @VAR@ that the build
+# should have filled in: every file under ROOT (compressed ones read
+# through gzip; a binary file's bytes are not text), and the texts given
+# after it (fields, the changelog, as the package manager shows them).
+#   all_filled_in ROOT [TEXT_FILE...]
+all_filled_in() {
+  root=$1
+  shift
+  left=$(find "$root" -type f | while read -r file; do
+    case $file in
+      *.gz) gzip -dc "$file" ;;
+      *) cat "$file" ;;
+    esac | grep -IEo '@[A-Za-z_][A-Za-z0-9_]*@' | sed "s|^|${file#"$root"}: |"
+  done)
+  for text in "$@"; do
+    left="$left
+$(grep -Eo '@[A-Za-z_][A-Za-z0-9_]*@' "$text" | sed "s|^|$(basename "$text"): |")"
+  done
+  left=$(echo "$left" | sed '/^$/d')
+  [ -z "$left" ] || fail "left as the template had them, not filled in by the build: $left"
+}

@@ -27,6 +27,7 @@ for text in README.txt LICENSE.txt; do
     fail "$text has lines without Windows line ends"
 done
 grep -q 'MIT License' "$work/unpacked/$name/LICENSE.txt" || fail "LICENSE.txt is not the licence"
+all_filled_in "$work/unpacked"
 
 exe=$work/unpacked/$name/snowman.exe
 "$objdump" -p "$exe" | grep -q 'timeBeginPeriod' || fail "snowman.exe does not import timeBeginPeriod"
