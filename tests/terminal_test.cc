@@ -316,10 +316,33 @@ std::string below_the_shells_lines(const std::string& shown) {
 // Stopped at an unknown size and continued, as the shell has written below
 // the picture ("[1]+ Stopped", then "fg"): the next picture is drawn below
 // what the shell wrote, as frame 1 was, the shell's lines stay whole, and
-// the pictures after it are drawn there in place, each over the last.
-TEST(Stopped, AtAnUnknownSizeTheShellsLinesStay) {
+// the pictures after it are drawn there in place, each over the last.  So
+// it is when the next picture is the prompt: stopped during the last
+// frame's hold, the prompt comes once, below the shell's lines.
+struct StopCase {
+  const char* name;
+  int after_frame;  // stopped once this frame has been drawn
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+class StoppedAtAnUnknownSize : public testing::TestWithParam<StopCase> {};
+
+TEST_P(StoppedAtAnUnknownSize, TheShellsLinesStay) {
   PtySession session(program_command(), {}, {}, 0, 0);
-  ASSERT_TRUE(session.wait_for("\033[J", 10s)) << session.text();
+  // Each picture ends with an erase of what is below it.
+  const int after_frame = GetParam().after_frame;
+  ASSERT_TRUE(session.wait_until(
+      [after_frame](const std::string& output) {
+        int pictures = 0;
+        for (std::size_t at = output.find("\033[J"); at != std::string::npos;
+             at = output.find("\033[J", at + 1)) {
+          ++pictures;
+        }
+        return pictures >= after_frame;
+      },
+      20s))
+      << session.text();
   session.type("\x1a");  // Ctrl-Z
   ASSERT_NE(session.wait_stopped(5s), std::optional<bool>(false)) << "it did not stop";
   session.shell_writes(shell_lines);
@@ -336,7 +359,16 @@ TEST(Stopped, AtAnUnknownSizeTheShellsLinesStay) {
   EXPECT_EQ(below_the_shells_lines(everything), prompt)
       << "the pictures after the continue were not drawn in place:\n"
       << everything;
+  const std::string& output = session.output();
+  EXPECT_EQ(output.find(prompt), output.rfind(prompt)) << "the prompt was written twice";
 }
+
+INSTANTIATE_TEST_SUITE_P(Stopped, StoppedAtAnUnknownSize,
+                         testing::Values(StopCase{"DuringFrame1", 1},
+                                         StopCase{"DuringTheLastFramesHold", last_frame}),
+                         [](const testing::TestParamInfo<StopCase>& info) {
+                           return info.param.name;
+                         });
 
 // Stopped at the prompt (SIGTSTP: there Ctrl-Z is a key like any other)
 // and brought back with fg: the prompt is drawn again, since the shell has
@@ -425,6 +457,46 @@ TEST(Terminal, WithTheFramesRedirectedTheSettingsStayWhileTheyPlay) {
   EXPECT_EQ(changed, "");
   EXPECT_TRUE(session.terminal_as_found());
 }
+
+// With the frames in a file or a pipe, the terminal gets the prompt alone,
+// and its line is ended there, so that the shell's next prompt starts on a
+// line of its own.  Where standard input is not a terminal (`snowman
+// </dev/null >file`), the prompt still goes to the controlling terminal;
+// with nothing to read, the run ends at once.
+struct ElsewhereCase {
+  const char* name;
+  bool input_from_null;
+};
+
+void PrintTo(const ElsewhereCase& c, std::ostream* out) { *out << c.name; }
+
+class FramesElsewhere : public testing::TestWithParam<ElsewhereCase> {};
+
+TEST_P(FramesElsewhere, TheTerminalGetsThePromptOnALineOfItsOwn) {
+  const bool input_from_null = GetParam().input_from_null;
+  PtySession session(program_command(), {}, [input_from_null] {
+    frames_to_null();
+    if (input_from_null) {
+      const int fd = open("/dev/null", O_RDONLY);
+      dup2(fd, STDIN_FILENO);
+      close(fd);
+    }
+  });
+  if (!input_from_null) {
+    ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+    session.read_for(300ms);
+    session.type("x");
+  }
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
+  EXPECT_EQ(session.text(), std::string(console::pause_prompt) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, FramesElsewhere,
+                         testing::Values(ElsewhereCase{"InputFromTheTerminal", false},
+                                         ElsewhereCase{"InputFromNull", true}),
+                         [](const testing::TestParamInfo<ElsewhereCase>& info) {
+                           return info.param.name;
+                         });
 
 // TERM unset: drawn in place, as on any terminal that moves its cursor.
 // (The harness sets TERM for every other test.)
@@ -600,6 +672,7 @@ TEST(OtherProgram, ItsSettingsPutBackMeanwhileAreLeftAlone) {
   session.type("x\r");                               // the terminal reads lines again
   EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(session.terminal_as_found()) << "another program's settings were put back";
+  EXPECT_EQ(session.input_left(), "") << "the rest of the key was left for the shell";
 }
 
 // And where the other program still has the terminal when the key comes,
