@@ -26,6 +26,14 @@ constexpr sig_atomic_t untouched = 0, quiet_run = 1, one_key = 2;
 volatile sig_atomic_t wanted = untouched;
 const termios* const wanted_settings[] = {nullptr, &quieted, &keyed};
 
+// The terminal whose settings the program changes: standard input's, or,
+// where standard input is elsewhere (`snowman </dev/null`), standard
+// output's, when the frames are drawn on the controlling terminal.
+volatile sig_atomic_t tty = STDIN_FILENO;
+// Echo is to go off once the program is the foreground job: it was started
+// in the background, and the shell's fg brings it there.
+volatile sig_atomic_t quiet_in_foreground = 0;
+
 // Set by SIGCONT; the console reads it before each picture.
 volatile sig_atomic_t was_continued = 0;
 // The terminal the prompt stands on, or -1.
@@ -88,7 +96,7 @@ void for_each_ending_signal(F f) {
 // terminal that is not the program's controlling terminal has no jobs:
 // the program has it to itself.
 bool in_foreground() {
-  const pid_t group = tcgetpgrp(STDIN_FILENO);
+  const pid_t group = tcgetpgrp(tty);
   return group == getpgrp() || (group < 0 && errno == ENOTTY);
 }
 
@@ -107,7 +115,7 @@ sigset_t handled_signals() {
 // would be worse than a short wait.  Async-signal-safe, like everything the
 // handlers call.  Any other failure leaves nothing better to do.
 void set(int when, const termios& settings) {
-  while (tcsetattr(STDIN_FILENO, when, &settings) != 0 && errno == EINTR) {
+  while (tcsetattr(tty, when, &settings) != 0 && errno == EINTR) {
   }
 }
 
@@ -137,7 +145,7 @@ bool same_as(const termios& now, const termios& set_then) {
 bool still_as_set() {
   if (wanted == untouched) return false;
   termios now;
-  if (tcgetattr(STDIN_FILENO, &now) != 0) return true;  // nothing to tell: as if unchanged
+  if (tcgetattr(tty, &now) != 0) return true;  // nothing to tell: as if unchanged
   for (sig_atomic_t mode = quiet_run; mode <= one_key; ++mode) {
     if ((modes_entered & (1 << mode)) != 0 && same_as(now, *wanted_settings[mode])) return true;
   }
@@ -172,6 +180,23 @@ void default_action(int signal_number) {
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(signal_number, &action, nullptr);
+}
+
+// Says what is wanted, then sets it: a signal in between puts the found
+// settings back, which is right either way.
+void enter(sig_atomic_t mode, int when) {
+  modes_entered = modes_entered | (1 << mode);
+  wanted = mode;
+  set(when, *wanted_settings[mode]);
+}
+
+// Echo off, from the settings the terminal has now.  Async-signal-safe: a
+// continue into the foreground does this too.
+void take_quiet() {
+  if (tcgetattr(tty, &found) != 0) return;
+  quieted = found;
+  quieted.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  enter(quiet_run, TCSANOW);
 }
 
 void on_ending_signal(int signal_number) {
@@ -211,7 +236,12 @@ void on_stop(int) {
 void on_continue(int) {
   const int saved_errno = errno;
   was_continued = 1;
-  apply_wanted();
+  if (quiet_in_foreground != 0 && in_foreground()) {
+    quiet_in_foreground = 0;
+    take_quiet();
+  } else {
+    apply_wanted();
+  }
   errno = saved_errno;
 }
 
@@ -221,14 +251,6 @@ bool at_default(int signal_number) {
   struct sigaction current = {};
   if (sigaction(signal_number, nullptr, &current) != 0) return false;
   return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
-}
-
-// Says what is wanted, then sets it: a signal in between puts the found
-// settings back, which is right either way.
-void enter(sig_atomic_t mode, int when) {
-  modes_entered = modes_entered | (1 << mode);
-  wanted = mode;
-  set(when, *wanted_settings[mode]);
 }
 
 // True when standard input and standard output are the same terminal.
@@ -251,28 +273,48 @@ void terminal::watch_signals() {
   handle(SIGCONT, on_continue);
 }
 
-// Keys typed while the frames play must not mark the picture.  When the
-// frames go elsewhere, the terminal may belong to another program (a
-// pager), so it is left as it is until the prompt; so it is when the
-// program plays in the background.
+// Keys typed while the frames play must not mark the picture, nor be left
+// for the shell: echo is off on the terminal the frames are drawn on, the
+// one the keys come from, or, with standard input elsewhere, the
+// controlling terminal.  When the frames go elsewhere, the terminal may
+// belong to another program (a pager), so it is left as it is until the
+// prompt.  In the background the terminal is the shell's: echo goes off
+// once the shell's fg has made the program its foreground job.
 void terminal::quiet() {
-  if (!reads_and_draws_on_terminal() || !in_foreground()) return;
-  if (tcgetattr(STDIN_FILENO, &found) != 0) return;
-  quieted = found;
-  quieted.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
-  enter(quiet_run, TCSANOW);
+  if (isatty(STDIN_FILENO) == 1) {
+    if (!reads_and_draws_on_terminal()) return;
+  } else if (isatty(STDOUT_FILENO) == 1 && tcgetpgrp(STDOUT_FILENO) != -1) {
+    tty = STDOUT_FILENO;
+  } else {
+    return;
+  }
+  // With the continue held off, so that a fg cannot come between the look
+  // and what it decides.
+  sigset_t continue_signal, before;
+  sigemptyset(&continue_signal);
+  sigaddset(&continue_signal, SIGCONT);
+  sigprocmask(SIG_BLOCK, &continue_signal, &before);
+  if (in_foreground()) {
+    take_quiet();
+  } else {
+    quiet_in_foreground = 1;
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 // With ISIG off, Ctrl-C is a key like any other; with IXON off, so are
 // Ctrl-S and Ctrl-Q.  Keys typed during the animation are dropped
 // (TCSAFLUSH): the prompt waits for a key pressed after it shows.
 void terminal::take_keys() {
+  // From here on a continue into the foreground only applies what is
+  // wanted: the settings found are taken here, if not already.
+  quiet_in_foreground = 0;
   if (isatty(STDIN_FILENO) != 1) return;
   if (wanted == untouched) {
     // Started in the background: wait to be brought to the foreground, as
     // any job that reads the terminal does, and take the settings then.
     if (!in_foreground()) raise(SIGTTIN);
-    if (tcgetattr(STDIN_FILENO, &found) != 0) return;
+    if (tcgetattr(tty, &found) != 0) return;
   }
   keyed = found;
   keyed.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
@@ -297,7 +339,7 @@ void terminal::put_back() {
   if (still_as_set()) {
     set(TCSAFLUSH, found);
   } else {
-    tcflush(STDIN_FILENO, TCIFLUSH);
+    tcflush(tty, TCIFLUSH);
   }
   wanted = untouched;
   modes_entered = 0;

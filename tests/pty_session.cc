@@ -55,6 +55,15 @@ void on_bg(int) {
   errno = saved_errno;
 }
 
+// fg, asked for with SIGUSR2: the job is the terminal's foreground, and
+// goes on (a shell continues it whether or not it was stopped).
+void on_fg(int) {
+  const int saved_errno = errno;
+  tcsetpgrp(STDIN_FILENO, the_job);
+  kill(-the_job, SIGCONT);
+  errno = saved_errno;
+}
+
 // Ends the way the program ended.
 [[noreturn]] void end_like(int status) {
   if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
@@ -145,6 +154,9 @@ PtySession::PtySession(const std::vector<std::string>& command,
     bg.sa_handler = on_bg;
     sigemptyset(&bg.sa_mask);
     sigaction(SIGUSR1, &bg, nullptr);
+    struct sigaction fg = bg;
+    fg.sa_handler = on_fg;
+    sigaction(SIGUSR2, &fg, nullptr);
     if (write(pid_pipe[1], &job, sizeof job) != sizeof job) _exit(126);
     close(pid_pipe[1]);
     int status = 0;
@@ -264,6 +276,10 @@ void PtySession::shell_writes(std::string_view text) {
 
 void PtySession::to_background() {
   if (kill(leader_, SIGUSR1) != 0) throw std::runtime_error("bg failed");
+}
+
+void PtySession::to_foreground() {
+  if (kill(leader_, SIGUSR2) != 0) throw std::runtime_error("fg failed");
 }
 
 std::size_t PtySession::resize(int rows, int columns) {

@@ -61,6 +61,9 @@ class PtySession {
   // The shell's bg: the shell takes the terminal's foreground back, and the
   // program, stopped, goes on in the background.
   void to_background();
+  // The shell's fg: the program is the terminal's foreground job again, and
+  // is continued.
+  void to_foreground();
   // Makes the window another size, as a person dragging its corner does,
   // and says where in output() that happened.
   std::size_t resize(int rows, int columns);

@@ -133,22 +133,65 @@ INSTANTIATE_TEST_SUITE_P(Keys, SeveralBytes,
                          });
 
 // Keys and Enters typed while the frames play, even during the last one,
-// never reach the screen: the terminal shows the frames and nothing else.
-TEST(Terminal, KeysTypedDuringTheRunAreNotShown) {
-  PtySession session(program_command());
+// never reach the screen: the terminal shows the frames and nothing else,
+// and none of them is left for the shell.  So it is with standard input
+// elsewhere (`snowman </dev/null`, whose prompt then has no key to wait
+// for), and once a run started in the background is brought to the
+// foreground with fg.
+struct TypedCase {
+  const char* name;
+  bool input_from_null;
+  bool started_in_the_background;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.name; }
+
+class TypedDuringTheRun : public testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedDuringTheRun, KeysAreNeitherShownNorLeft) {
+  const TypedCase& c = GetParam();
+  PtySession session(program_command(), {}, [c] {
+    if (c.input_from_null) {
+      const int fd = open("/dev/null", O_RDONLY);
+      dup2(fd, STDIN_FILENO);
+      close(fd);
+    }
+    if (c.started_in_the_background) tcsetpgrp(STDOUT_FILENO, getppid());
+  });
   ASSERT_TRUE(session.wait_for("\n", 10s));
+  if (c.started_in_the_background) {
+    session.to_foreground();
+    // Typed once the shell has handed the terminal over: until then the
+    // keys are the shell's.
+    for (int i = 0; i < 500 && (session.settings().c_lflag & ECHO) != 0; ++i) {
+      std::this_thread::sleep_for(10ms);
+    }
+  }
   session.type("hello\r\r");
   // The curtain on the bottom row: the last frame is up.
   ASSERT_TRUE(session.wait_for(frame_table.back().rows.back(), 20s)) << session.text();
   session.type("abc\r\r\r\x7f");
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
-  session.read_for(500ms);
-  EXPECT_TRUE(session.running()) << "a key typed before the prompt ended the wait";
-  session.type("x");
+  if (!c.input_from_null) {
+    session.read_for(500ms);
+    EXPECT_TRUE(session.running()) << "a key typed before the prompt ended the wait";
+    session.type("x");
+  }
   EXPECT_EQ(session.wait_exit(exit_limit), 0);
+  EXPECT_EQ(session.text().find("hello"), std::string::npos) << session.text();
+  EXPECT_EQ(session.text().find("abc"), std::string::npos) << session.text();
   EXPECT_TRUE(every_frame_then_the_prompt(session.output()));
+  EXPECT_EQ(session.input_left(), "") << "left for the shell";
   EXPECT_TRUE(session.terminal_as_found());
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TypedDuringTheRun,
+                         testing::Values(TypedCase{"AsStarted", false, false},
+                                         TypedCase{"InputFromNull", true, false},
+                                         TypedCase{"StartedInTheBackgroundThenFg", false, true}),
+                         [](const testing::TestParamInfo<TypedCase>& info) {
+                           return info.param.name;
+                         });
 
 // A terminal left non-blocking by an earlier program (on the open file the
 // shell shares with the program) still makes the prompt wait.
