@@ -35,6 +35,8 @@ bool draws_in_place = false;
 bool replace_screen = false;
 // Until the first clear, frame 1 stands below the user's lines.
 bool below_the_users_lines = true;
+// No picture has been drawn yet.
+bool first_picture = true;
 // How many rows the last picture drew.
 std::size_t rows_drawn = 0;
 
@@ -49,13 +51,15 @@ constexpr std::string_view csi = "\033[", up = "A";
 // Made at compile time, as every text here is: a string_view made from a
 // C string while the program runs would have clang++ tie the program to
 // libstdc++ for nothing.
-constexpr std::string_view carriage_return = "\r", line_feed = "\n";
+constexpr std::string_view carriage_return = "\r", line_feed = "\n", blank = " ";
 // A carriage return, then up by at most a frame's rows (two digits).
 constexpr std::size_t most_back_up = 1 + csi.size() + 2 + up.size();
 static_assert(rows_per_frame < 100);
 
 // The most line feeds the first clear can need: a window's whole height.
 constexpr std::size_t most_line_feeds = std::numeric_limits<decltype(winsize::ws_row)>::max();
+// The most blanks the first picture starts with: a window's whole width.
+constexpr std::size_t most_blanks = std::numeric_limits<decltype(winsize::ws_col)>::max();
 
 // The text of one write, laid out in place: nothing is allocated while the
 // frames play.  A picture starts with the way back to the last one's top
@@ -63,7 +67,8 @@ constexpr std::size_t most_line_feeds = std::numeric_limits<decltype(winsize::ws
 // wrapped in autowrap off and on.  The prompt, one line, is a smaller
 // picture.
 constexpr std::size_t most_picture =
-    wrap_off.size() + std::max(most_line_feeds + home.size(), most_back_up) +
+    wrap_off.size() +
+    std::max({most_line_feeds + home.size(), most_back_up, most_blanks + carriage_return.size()}) +
     rows_per_frame * (max_row_length + erase_line.size() + 1) + erase_below.size() + wrap_on.size();
 static_assert(console::pause_prompt.size() < rows_per_frame * max_row_length);
 char out_text[most_picture];
@@ -136,6 +141,17 @@ void end_picture(const Window& window) {
 // unknown size the shell has written below the last picture, so the next
 // is drawn below that, as frame 1 was.
 void add_way_in(const Window& window, bool continued) {
+  if (first_picture && window.known()) {
+    // A line the user left unfinished (`printf 'Loading: '; snowman`), or
+    // keys typed ahead, leave the cursor after them: the first picture
+    // starts on the next line, so that they stay.  A line's worth of
+    // blanks, then a carriage return, moves to a new line only where the
+    // cursor was not at the start of one, as a shell does it, without
+    // asking the terminal anything.
+    for (std::size_t n = window.columns; n > 0; --n) add(blank);
+    add(carriage_return);
+  }
+  first_picture = false;
   if (replace_screen && !window.known() && continued) {
     below_the_users_lines = true;
   } else if (replace_screen) {

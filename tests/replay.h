@@ -202,7 +202,7 @@ inline Replay replay_run(const std::string& output, const std::set<int>& lost_fr
   int span = layout.span();
   Picture resized;  // what the screen shows just after a resize
   Replay replay;
-  Screen screen(window.rows, window.columns);
+  Screen screen(window.rows, window.columns, window.pty_columns());
   for (const std::string& line : layout.old()) {
     for (char c : line + "\r\n") screen.feed(c);
   }

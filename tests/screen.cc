@@ -5,8 +5,13 @@
 
 #include "player/frame.h"
 
-Screen::Screen(int rows, int columns)
-    : rows_(rows), columns_(columns), lines_(rows, std::string(columns, ' ')) {}
+Screen::Screen(int rows, int columns) : Screen(rows, columns, columns) {}
+
+Screen::Screen(int rows, int columns, int wraps_at)
+    : rows_(rows),
+      columns_(columns),
+      wraps_at_(std::max(wraps_at, columns)),
+      lines_(rows, std::string(columns, ' ')) {}
 
 bool Screen::feed(char c) {
   if (in_sequence_) {
@@ -45,13 +50,17 @@ bool Screen::feed(char c) {
   } else if (c >= ' ' && c <= '~') {
     // A line that is full goes on at the start of the next, as xterm's
     // autowrap does; with autowrap off, the last column is written over.
-    if (column_ == columns_ && autowrap_) {
+    if (column_ == wraps_at_ && autowrap_) {
       column_ = 0;
       feed('\n');
     }
-    if (!autowrap_) column_ = std::min(column_, columns_ - 1);
-    lines_[row_][column_] = c;
-    column_ = std::min(column_ + 1, autowrap_ ? columns_ : columns_ - 1);
+    if (!autowrap_) column_ = std::min(column_, wraps_at_ - 1);
+    if (column_ < columns_) {
+      lines_[row_][column_] = c;
+    } else if (c != ' ' && unknown_.empty()) {
+      unknown_ = std::string("'") + c + "' past the " + std::to_string(columns_) + " columns kept";
+    }
+    column_ = std::min(column_ + 1, autowrap_ ? wraps_at_ : wraps_at_ - 1);
     extent_ = std::max(extent_, row_ + 1);
     return true;
   } else if (unknown_.empty()) {
@@ -64,13 +73,15 @@ void Screen::resize(int rows, int columns) {
   lines_.resize(rows, std::string(columns, ' '));
   for (std::string& line : lines_) line.resize(columns, ' ');
   rows_ = rows;
-  columns_ = columns;
+  columns_ = wraps_at_ = columns;
   row_ = std::min(row_, rows - 1);
   column_ = std::min(column_, columns);
   extent_ = std::min(extent_, rows);
 }
 
 void Screen::erase(int row, int from, int to) {
+  from = std::min(from, columns_);
+  to = std::min(to, columns_);
   std::fill(lines_[row].begin() + from, lines_[row].begin() + to, ' ');
 }
 
@@ -92,13 +103,13 @@ void Screen::sequence(char final) {
     start = end + 1;
   }
   const int first = numbers.front();
-  const int column = std::min(column_, columns_ - 1);
+  const int column = std::min(column_, wraps_at_ - 1);
   switch (final) {
     case 'H': {  // cursor position, from 1;1 at the top left
       const int to_row = std::max(first, 1),
                 to_column = std::max(numbers.size() > 1 ? numbers[1] : 1, 1);
       row_ = std::min(to_row, rows_) - 1;
-      column_ = std::min(to_column, columns_) - 1;
+      column_ = std::min(to_column, wraps_at_) - 1;
       return;
     }
     case 'A':  // cursor up, by 1 if no count is given; no further than the top
@@ -106,7 +117,7 @@ void Screen::sequence(char final) {
       column_ = column;
       return;
     case 'C':  // cursor forward, by 1 if no count is given; no further than the last column
-      column_ = std::min(column + std::max(first, 1), columns_ - 1);
+      column_ = std::min(column + std::max(first, 1), wraps_at_ - 1);
       return;
     case 'K':  // erase in line
       if (first == 0)

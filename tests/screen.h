@@ -16,6 +16,11 @@
 class Screen {
  public:
   explicit Screen(int rows = 24, int columns = 80);
+  // A window that is `wraps_at` columns wide, of which only the first
+  // `columns` are kept: a window wider than anything drawn on it, such as
+  // a terminal of 65535 columns, costs no more than an 80-column one.
+  // Anything but a blank written past the columns kept is reported.
+  Screen(int rows, int columns, int wraps_at);
 
   // One byte of the program's output, as the terminal takes it.  True if
   // what the screen shows may have changed.
@@ -47,6 +52,7 @@ class Screen {
   void erase(int row, int from, int to);
 
   int rows_, columns_;
+  int wraps_at_;  // the window's width: columns_ of it are kept
   // A deque, so that a line feed on the last line of a window of
   // thousands of lines costs no more than on a small one.
   std::deque<std::string> lines_;

@@ -37,7 +37,7 @@ inline bool prompt_is_up(const std::string& output, const Window& window = {}) {
   // (Where the prompt fills its line, its last character comes after the
   // erase below it.)
   if (output.find(cut.substr(0, cut.size() - 1)) == std::string::npos) return false;
-  Screen screen(window.rows, window.columns);
+  Screen screen(window.rows, window.columns, window.pty_columns());
   for (char c : old_line + "\r\n" + output) screen.feed(c);
   const auto [row, column] = screen.cursor();
   int last = screen.extent() - 1;

@@ -541,6 +541,44 @@ INSTANTIATE_TEST_SUITE_P(Terminal, FramesElsewhere,
                            return info.param.name;
                          });
 
+// A line the user left unfinished (`printf 'Loading: '; snowman`), or keys
+// typed ahead, leave the cursor after them: frame 1 starts on the next
+// line, and the first clear scrolls the user's line whole into the
+// history, where it stays: a line of one character, whose cursor a line's
+// worth of blanks less one would leave on it, and a line that fills the
+// window's width exactly, leaving the cursor waiting on its last column.
+struct UnfinishedCase {
+  const char* name;
+  std::string line;
+};
+
+void PrintTo(const UnfinishedCase& c, std::ostream* out) { *out << c.name; }
+
+class UnfinishedLine : public testing::TestWithParam<UnfinishedCase> {};
+
+TEST_P(UnfinishedLine, StaysInTheHistory) {
+  const std::string line = GetParam().line;
+  PtySession session(program_command(), {}, [line] {
+    if (write(STDOUT_FILENO, line.data(), line.size()) < 0) _exit(125);
+  });
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
+  Screen screen;
+  for (char c : session.output()) screen.feed(c);
+  EXPECT_EQ(what_shows(screen.scrollback()), what_shows(line + "\n"))
+      << "the user's line is not what the history holds";
+  EXPECT_EQ(screen.shows(), prompt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, UnfinishedLine,
+                         testing::Values(UnfinishedCase{"Loading", "Loading: "},
+                                         UnfinishedCase{"OneCharacter", "$"},
+                                         UnfinishedCase{"AWholeLine", std::string(80, '=')}),
+                         [](const testing::TestParamInfo<UnfinishedCase>& info) {
+                           return info.param.name;
+                         });
+
 // TERM unset: drawn in place, as on any terminal that moves its cursor.
 // (The harness sets TERM for every other test.)
 TEST(Terminal, WithNoTermItDrawsInPlace) {
@@ -962,6 +1000,17 @@ TEST_F(Tmux, TheScrollbackKeepsWhatWasThere) {
     expected.back().append(std::to_string(line));
   }
   EXPECT_EQ(history(), expected);
+  tmux("send-keys -t snowman q");
+  EXPECT_EQ(exit_status(), "0");
+}
+
+// A line left unfinished before the program starts is kept whole in the
+// history, on a line of its own.
+TEST_F(Tmux, AnUnfinishedLineStaysInTheHistory) {
+  ASSERT_EQ(start("printf 'Loading: '"), 0);
+  const std::string shows = screen_once(prompt_start);
+  ASSERT_NE(shows.find(prompt_start), std::string::npos) << shows;
+  EXPECT_EQ(history(), std::vector<std::string>{"Loading:"});
   tmux("send-keys -t snowman q");
   EXPECT_EQ(exit_status(), "0");
 }
