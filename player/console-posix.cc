@@ -6,10 +6,12 @@
 // terminal that is slow or held by Ctrl-S.
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
+#include <sys/stat.h>
 #if __has_include(<sys/prctl.h>)
 #include <sys/prctl.h>
 #endif
@@ -394,11 +396,33 @@ void show_prompt(int fd, bool continued) {
   write_all(fd, {out_text, out_size});
 }
 
+// Whether the frames went into a pipe whose reader is still there (a
+// pager), or whose reader has gone.  poll(), which works on pipes
+// everywhere, reports a pipe with no reader left as an error or a hang-up.
+bool frames_into_a_pipe() {
+  struct stat out;
+  return fstat(STDOUT_FILENO, &out) == 0 && (S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode));
+}
+
+bool reader_gone() {
+  pollfd out = {STDOUT_FILENO, 0, 0};
+  return poll(&out, 1, 0) == 1 && (out.revents & (POLLERR | POLLHUP)) != 0;
+}
+
+// The prompt went to a terminal that the pipe's reader, a pager, has on
+// its own screen: once the pager has gone, the terminal shows its own
+// screen again, without the prompt.
+bool behind_a_pager = false;
+
+// How often the pager is looked for while the prompt waits.
+constexpr timespec pager_look = {0, 100 * 1000 * 1000};
+
 // Waits until a key can be read, drawing the prompt again on each continue
-// (SIGCONT) meanwhile: the shell has written over it or below it.  The
-// continue is held off outside the wait itself, so that none comes between
-// the look and the wait.  pselect(), as select() above, for terminals
-// everywhere.  False if it cannot wait.
+// (SIGCONT) meanwhile, since the shell has written over it or below it,
+// and once a pager the prompt stood behind has gone.  The continue is held
+// off outside the wait itself, so that none comes between the look and
+// the wait.  pselect(), as select() above, for terminals everywhere.
+// False if it cannot wait.
 bool wait_for_input(int shows_prompt) {
   sigset_t continue_signal, before;
   sigemptyset(&continue_signal);
@@ -410,11 +434,22 @@ bool wait_for_input(int shows_prompt) {
       replace_screen = draws_in_place;
       show_prompt(shows_prompt, true);
     }
+    if (behind_a_pager && reader_gone()) {
+      behind_a_pager = false;
+      // From the start of its line: the terminal shows what it showed
+      // before the pager, or, where the pager left its screen, the prompt
+      // drawn over itself.
+      out_size = 0;
+      add(carriage_return);
+      add(console::pause_prompt);
+      write_all(shows_prompt, {out_text, out_size});
+    }
     fd_set ready;
     FD_ZERO(&ready);
     FD_SET(STDIN_FILENO, &ready);
-    n = pselect(STDIN_FILENO + 1, &ready, nullptr, nullptr, nullptr, &before);
-  } while (n < 0 && errno == EINTR);
+    n = pselect(STDIN_FILENO + 1, &ready, nullptr, nullptr, behind_a_pager ? &pager_look : nullptr,
+                &before);
+  } while ((n < 0 && errno == EINTR) || n == 0);
   sigprocmask(SIG_SETMASK, &before, nullptr);
   return n > 0;
 }
@@ -454,6 +489,8 @@ void console::pause() {
   // line to end.
   if (shows_prompt >= 0) terminal::prompt_shown_on(shows_prompt);
   show_prompt(shows_prompt, terminal::continued());
+  behind_a_pager =
+      shows_prompt >= 0 && shows_prompt != STDOUT_FILENO && frames_into_a_pipe() && !reader_gone();
   wait_for_key(shows_prompt);
   terminal::put_back();
   end_prompt_line(shows_prompt);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include "tests/frames_testing.h"
 #include "tests/pty_session.h"
 #include "tests/run_program.h"
+#include "tests/scratch.h"
 #include "tests/terminal_checks.h"
 
 namespace {
@@ -769,6 +771,71 @@ TEST(OtherProgram, ItsSettingsStillThereArePutBack) {
   EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), session.initial_settings().c_lflag & ISIG)
       << "the pager's settings were not put back";
 }
+
+// `snowman | less -R`: the prompt is drawn on the pager's screen, which
+// goes with the pager.  Once q has taken the pager away (the pipe's reader
+// has gone) while the prompt waits, the prompt is drawn again, at the start
+// of its line, on the terminal's own screen.  A pager that has gone before
+// the prompt shows leaves nothing to draw again.
+struct PagerCase {
+  const char* name;
+  bool quits_at_the_prompt;
+};
+
+void PrintTo(const PagerCase& c, std::ostream* out) { *out << c.name; }
+
+class Pager : public testing::TestWithParam<PagerCase> {};
+
+TEST_P(Pager, ThePromptIsOnTheScreenItLeaves) {
+  const bool quits_at_the_prompt = GetParam().quits_at_the_prompt;
+  const ScratchFolder scratch;
+  const std::string fifo = scratch / "pager";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The program opens the pipe as its standard output once the pager has
+  // it open: the pager is this test alone, which the frames all fit in.
+  PtySession session(program_command(), {}, [&fifo] {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) _exit(125);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+  });
+  const int pager = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(pager, 0);
+  if (!quits_at_the_prompt) {
+    // Once frame 1 is in the pipe, the program has it open.
+    pollfd frame_1 = {pager, POLLIN, 0};
+    ASSERT_EQ(poll(&frame_1, 1, 10000), 1) << "nothing came into the pipe";
+    close(pager);
+  }
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(300ms);
+  if (quits_at_the_prompt) {
+    close(pager);  // q
+    ASSERT_TRUE(session.wait_until(
+        [](const std::string& output) { return output.find(prompt) != output.rfind(prompt); }, 10s))
+        << "the prompt was not drawn again:\n"
+        << session.text();
+  }
+  session.read_for(300ms);
+  ASSERT_TRUE(session.running()) << "it did not wait for a key";
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
+  const std::string& output = session.output();
+  EXPECT_EQ(output.find(prompt) != output.rfind(prompt), quits_at_the_prompt)
+      << "the prompt came " << (quits_at_the_prompt ? "once" : "twice") << ":\n"
+      << session.text();
+  Screen screen;
+  for (char c : output) screen.feed(c);
+  EXPECT_EQ(screen.shows(), prompt);
+  EXPECT_TRUE(session.terminal_as_found());
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherProgram, Pager,
+                         testing::Values(PagerCase{"QuitsAtThePrompt", true},
+                                         PagerCase{"QuitsBeforeThePrompt", false}),
+                         [](const testing::TestParamInfo<PagerCase>& info) {
+                           return info.param.name;
+                         });
 
 // After su to another user, standard input's terminal is the first
 // user's, and cannot be opened by its name; the prompt still shows there,
