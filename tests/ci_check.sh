@@ -1,0 +1,168 @@
+#!/bin/bash
+# .ci/run as it reports: run in a copy of its folder, with every tool it
+# calls stood in for by a small script of this check's (the package tools,
+# cmake, ctest, clang-format, the programs and the emulator), case by case.
+# A pass that fails, at building or testing, fails the run, whatever else
+# passed, and the log says which; a test that failed says whether it fails
+# again by itself; a played cross build must play the native build's rows;
+# at most two suites run at a time; what is missing is installed, and a
+# foreign library whose pinned version has left the archive is brought in
+# by the fallback, with the build machine's own brought up to it.
+#   ci_check.sh SOURCE_DIR WORK_DIR
+set -u
+source=$1 work=$2
+. "$(dirname "$0")/package/common.sh"
+
+rm -rf "$work"
+mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+stubs=$work/stubs
+mkdir -p "$stubs"
+# Each stub logs its words to calls.log; what it does is steered by the
+# case's variables.
+stub() {
+  printf '#!/bin/bash\necho "$(basename "$0") $*" >>"$CALLS"\n%s\n' "$2" >"$stubs/$1"
+  chmod +x "$stubs/$1"
+}
+stub apt-get 'if [ -n "${PINNED_GONE:-}" ] && [[ " $* " == *=* ]]; then exit 100; fi'
+stub dpkg-query '
+case "$*" in
+  *Version*) echo 2.36-9 ;;
+  *Status*) pkg=${!#}; [[ " ${MISSING:-} " == *" $pkg "* ]] || echo "install ok installed" ;;
+esac'
+stub dpkg '
+case $1 in
+  --print-architecture) echo amd64 ;;
+  --print-foreign-architectures) printf "%s\n" ${FOREIGN:-} ;;
+esac'
+stub git 'exit 0'
+stub clang-format 'exit ${FORMAT_FAILS:-0}'
+stub setsid '[ "$1" = -w ] && shift; exec "$@"'
+# The emulator runs the cross build's program, which plays the native
+# rows, or others where the case says so.
+stub emulator 'exec "$@"'
+stub cmake '
+case $1 in
+  -B)
+    mkdir -p "$2"
+    echo "SNOWMAN_EMULATOR:INTERNAL=$STUBS/emulator" >"$2/CMakeCache.txt"
+    ;;
+  --build)
+    [[ " ${BUILD_FAILS:-} " == *" $2 "* ]] && exit 2
+    rows="frame row\nprompt\n"
+    [ "$2" != build ] && [ -n "${PLAYED_DIFFERS:-}" ] && rows="another row\n"
+    printf "#!/bin/sh\nprintf \"$rows\"\n" >"$2/snowman" && chmod +x "$2/snowman"
+    ;;
+esac'
+# A suite: a moment long, counted while it runs; it fails where the case
+# says, and again by itself unless the case says it passes then.
+stub ctest '
+dir=$2
+if [ "$1" = --test-dir ] && [ "${3:-}" = --rerun-failed ]; then
+  echo "Errors while running CTest, again" >&2
+  if [[ " ${FAILS_ONCE:-} " == *" $dir "* ]]; then exit 0; fi
+  echo "	  1 - Some.Test (Failed)"
+  exit 8
+fi
+mkdir -p "$dir/Testing/Temporary"
+touch "$RUNNING/$dir"
+ls "$RUNNING" | wc -l >>"$RUNNING.counts"
+sleep 0.5
+rm -f "$RUNNING/$dir"
+if [[ " ${TESTS_FAIL:-} ${FAILS_ONCE:-} " == *" $dir "* ]]; then
+  echo "1:Some.Test" >"$dir/Testing/Temporary/LastTestsFailed.log"
+  printf "1/1 Testing: Some.Test\nOutput:\n----\nwhat it said\n<end of output>\n" \
+    >"$dir/Testing/Temporary/LastTest.log"
+  echo "0% tests passed, 1 tests failed out of 1"
+  exit 8
+fi
+echo "100% tests passed, 0 tests failed out of 1"'
+
+# One case: VARIABLE=value... for the stubs, then .ci/run in a fresh copy
+# of its folder; its status and log are left in $status and $log.
+run_case() {
+  rm -rf "$work/repo" "$work/tmp" "$work/running" "$work/running.counts" "$work/calls.log"
+  mkdir -p "$work/repo/.ci" "$work/repo/cmake" "$work/tmp" "$work/running"
+  cp "$source/.ci/run" "$work/repo/.ci/run"
+  cp "$source"/cmake/*-linux-*.cmake "$work/repo/cmake/"
+  log=$work/log
+  env "$@" PATH="$stubs:$PATH" STUBS="$stubs" CALLS="$work/calls.log" RUNNING="$work/running" \
+    TMPDIR="$work/tmp" CI=true timeout -k 5 120 bash "$work/repo/.ci/run" </dev/null >"$log" 2>&1
+  status=$?
+  [ "$status" -ne 124 ] || fail "$*: .ci/run did not end: $(tail -5 "$log")"
+  [ -z "$(ls -A "$work/tmp")" ] || fail "$*: .ci/run left $(ls -A "$work/tmp") in TMPDIR"
+}
+says() { grep -qF -- "$1" "$log" || fail "$case: the log does not say \"$1\": $(tail -20 "$log")"; }
+passes() { [ "$status" -eq 0 ] || fail "$case: exited $status: $(tail -20 "$log")"; }
+fails() { [ "$status" -ne 0 ] || fail "$case: exited 0: $(tail -20 "$log")"; }
+
+tested=$(grep -l '^set(snowman_ci tests)$' "$source"/cmake/*-linux-*.cmake | head -1)
+tested=$(basename "$tested" .cmake)
+played=$(grep -l '^set(snowman_ci played)$' "$source"/cmake/*-linux-*.cmake | head -1)
+played=$(basename "$played" .cmake)
+[ -n "$tested" ] && [ -n "$played" ] || fail "no toolchain file whose tests run, or none played"
+
+case="every pass passes"
+run_case
+passes
+says "every pass passed"
+grep -q 'Errors while running CTest, again' "$log" && fail "$case: ctest's own words in the log"
+# At most two suites at a time, besides the README's own.
+max=$(sort -n "$work/running.counts" | tail -1)
+[ "$max" -le 2 ] || fail "$case: $max suites ran at once"
+
+case="the README's tests fail"
+run_case TESTS_FAIL=build
+fails
+says "FAILED: the README's test command exited 8"
+says "FAILED: Some.Test (failed again by itself)"
+
+case="clang++'s tests fail once"
+run_case FAILS_ONCE=build-clang
+fails
+says "--- clang++: built in"
+says "FAILED: Some.Test (passed when run again by itself)"
+says "FAILED: see the passes above"
+grep -q 'Errors while running CTest, again' "$log" && fail "$case: ctest's own words in the log"
+
+case="a cross build fails"
+run_case BUILD_FAILS="build-$tested"
+fails
+says "the build failed after"
+says "FAILED: see the passes above"
+
+case="a played build plays other rows"
+run_case PLAYED_DIFFERS=1
+fails
+says "FAILED: see the passes above"
+
+case="a played build that fails"
+run_case BUILD_FAILS="build-$played"
+fails
+says "FAILED: see the passes above"
+
+case="the formatting is not clang-format's"
+run_case FORMAT_FAILS=1
+fails
+grep -q '^cmake ' "$work/calls.log" && fail "$case: it went on to build"
+
+case="tools are missing"
+run_case MISSING="tmux g++-$tested"
+passes
+grep -qx 'apt-get update' "$work/calls.log" || fail "$case: no apt-get update"
+grep -q '^apt-get install -y tmux g++-'"$tested"'$' "$work/calls.log" ||
+  fail "$case: not installed as they should be: $(grep '^apt-get' "$work/calls.log")"
+
+arch=$(sed -n 's/^set(snowman_deb_arch \([^)]*\))$/\1/p' "$source/cmake/$tested.cmake")
+case="the foreign libraries are missing, and their pinned version has gone"
+run_case MISSING="libc6:$arch libstdc++6:$arch" PINNED_GONE=1
+passes
+grep -q "^dpkg --add-architecture $arch\$" "$work/calls.log" || fail "$case: $arch not added"
+grep -q "libc6:$arch=2.36-9 libstdc++6:$arch=2.36-9" "$work/calls.log" ||
+  fail "$case: not pinned to the build machine's version: $(grep '^apt-get' "$work/calls.log")"
+grep -q '^apt-get install -y --only-upgrade libc6 libc6-dev libc-dev-bin libc-bin libstdc++6$' \
+  "$work/calls.log" || fail "$case: the build machine's own not brought up: $(grep '^apt-get' "$work/calls.log")"
+grep -q "^apt-get install -y --no-install-recommends libc6:$arch libstdc++6:$arch\$" \
+  "$work/calls.log" || fail "$case: not installed unpinned: $(grep '^apt-get' "$work/calls.log")"
+
+echo ".ci/run fails on every failed pass and says which, and installs what is missing"
