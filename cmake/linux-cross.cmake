@@ -19,6 +19,15 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${snowman_processor})
 set(CMAKE_CXX_COMPILER ${snowman_triplet}-g++)
+# A build without the cross compiler says which Debian package has it,
+# rather than CMake's own "was not found".  (Read by a script, the file
+# builds nothing.)
+find_program(snowman_cross_compiler ${snowman_triplet}-g++)
+if(NOT snowman_cross_compiler AND NOT CMAKE_SCRIPT_MODE_FILE)
+  message(FATAL_ERROR "There is no ${snowman_triplet}-g++ to build for ${snowman_deb_arch} with: "
+                      "install Debian's cross compiler (sudo apt install g++-${snowman_triplet}), "
+                      "then configure again.")
+endif()
 set(CMAKE_LIBRARY_ARCHITECTURE ${snowman_triplet})
 set(CMAKE_FIND_ROOT_PATH /usr/${snowman_triplet})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

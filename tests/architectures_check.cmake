@@ -2,7 +2,9 @@
 # project builds for.  Each must say what CI does with it, name a Debian
 # architecture dpkg knows and an RPM architecture rpm knows (each where
 # that tool is installed), and have its row in doc/packaging.md's table.
-#   cmake -DSOURCE_DIR=... -P architectures_check.cmake
+# Read as a build reads it, it must make a build for what dpkg says of its
+# Debian architecture: that processor and that cross compiler.
+#   cmake -DSOURCE_DIR=... -DWORK_DIR=... -P architectures_check.cmake
 cmake_minimum_required(VERSION 3.20)
 file(GLOB toolchains RELATIVE "${SOURCE_DIR}/cmake" "${SOURCE_DIR}/cmake/*-linux-*.cmake")
 if(NOT toolchains)
@@ -23,7 +25,8 @@ if(rpm)
 endif()
 
 set(failures 0)
-function(problem toolchain text)
+function(problem toolchain)
+  string(JOIN "" text ${ARGN})
   message(SEND_ERROR "cmake/${toolchain}: ${text}")
   math(EXPR n "${failures} + 1")
   set(failures ${n} PARENT_SCOPE)
@@ -56,12 +59,50 @@ foreach(toolchain IN LISTS toolchains)
     problem(${toolchain} "snowman_deb_arch \"${deb}\" is not an architecture dpkg knows "
                          "(dpkg-architecture -L)")
   endif()
+  if(dpkg_architecture AND deb IN_LIST debian_arches)
+    execute_process(COMMAND "${dpkg_architecture}" -a${deb} -qDEB_HOST_GNU_CPU
+                    OUTPUT_VARIABLE cpu OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    execute_process(COMMAND "${dpkg_architecture}" -a${deb} -qDEB_HOST_GNU_TYPE
+                    OUTPUT_VARIABLE gnu_type OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    # What a build takes from the file, read the way a build reads it.
+    file(WRITE "${WORK_DIR}/read-${toolchain}"
+         "include(\"${SOURCE_DIR}/cmake/${toolchain}\")\n"
+         "message(\"\${CMAKE_SYSTEM_NAME} \${CMAKE_SYSTEM_PROCESSOR} \${CMAKE_CXX_COMPILER} "
+         "\${CMAKE_LIBRARY_ARCHITECTURE} \${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}\")\n")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -P "${WORK_DIR}/read-${toolchain}"
+                    ERROR_VARIABLE read ERROR_STRIP_TRAILING_WHITESPACE)
+    file(REMOVE "${WORK_DIR}/read-${toolchain}")
+    set(wanted "Linux ${cpu} ${gnu_type}-g++ ${gnu_type} ${deb}")
+    if(NOT read STREQUAL wanted)
+      problem(${toolchain} "makes a build for \"${read}\" (system, processor, compiler, "
+                           "library architecture, Debian architecture), where dpkg-architecture "
+                           "-a${deb} says \"${wanted}\"")
+    endif()
+  endif()
   if(rpm AND NOT rpm_arch IN_LIST rpm_arches)
     problem(${toolchain} "snowman_rpm_arch \"${rpm_arch}\" is not an architecture rpm knows "
                          "(arch_canon in ${rpm_dir}/rpmrc): rpm's names are its own, such as "
                          "aarch64 for Debian's arm64")
   endif()
 endforeach()
+# A cross build whose compiler is not installed names the package to
+# install.
+set(missing "${WORK_DIR}/architectures-no-compiler")
+file(REMOVE_RECURSE "${missing}")
+file(WRITE "${missing}/nowhere-linux-gnu.cmake"
+     "set(snowman_triplet nowhere-linux-gnu)\nset(snowman_deb_arch nowhere)\n"
+     "include(\"${SOURCE_DIR}/cmake/linux-cross.cmake\")\n")
+execute_process(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${missing}/build"
+                        "-DCMAKE_TOOLCHAIN_FILE=${missing}/nowhere-linux-gnu.cmake"
+                RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE said)
+file(REMOVE_RECURSE "${missing}")
+string(REGEX REPLACE "[ \n]+" " " said "${said}")
+if(result EQUAL 0 OR NOT said MATCHES "sudo apt install g\\+\\+-nowhere-linux-gnu")
+  message(SEND_ERROR "cmake/linux-cross.cmake: with no cross compiler, configuring does not "
+                     "name the package to install (g++-TRIPLET); it said: ${said}")
+  set(failures 1)
+endif()
+
 if(failures EQUAL 0)
   string(REPLACE ";" ", " toolchains "${toolchains}")
   message(STATUS "each toolchain has its CI pass, its row in doc/packaging.md and architectures "
