@@ -44,6 +44,10 @@ if echo "$depends" | grep -Eq '(^|, )(lib32|lib64|libx32)|-(i386|amd64|x32|armhf
   fail "Depends: $depends, packages of another architecture"
 fi
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 3 ] || fail "no extended description"
+# Where Debian's archive files it, and how much it matters to a system.
+[ "$(dpkg-deb -f "$deb" Section)" = misc ] || fail "Section: $(dpkg-deb -f "$deb" Section), not misc"
+[ "$(dpkg-deb -f "$deb" Priority)" = optional ] ||
+  fail "Priority: $(dpkg-deb -f "$deb" Priority), not optional"
 
 ar tv "$deb" | awk '$1 != "rw-r--r--" || $2 != "0/0" { print; bad = 1 } END { exit bad }' ||
   fail "ar members not 0644 and root's"
@@ -100,6 +104,12 @@ gzip -dc "$root/usr/share/man/man1/snowman.1.gz" | head -1 | grep -qF " 1 $day "
 # an empty line (" ."), and an empty line, or one of blanks alone, would end the paragraph.  Its
 # licence is the LICENSE file's, word for word.
 copyright=$root/usr/share/doc/snowman/copyright
+# Its header paragraph, then one paragraph for every file.
+head -4 "$copyright" >"$work/paragraphs"
+printf '%s\n' "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+  "Upstream-Name: snowman" "" "Files: *" | diff - "$work/paragraphs" ||
+  fail "the copyright file's paragraphs are not the format's"
+sed -n 5p "$copyright" | grep -q '^Copyright: ' || fail "the copyright file names no Copyright"
 sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 >"$work/licence-field"
 awk '!/^ .*[^ \t]/ { print "not a continuation line: \"" $0 "\""; bad = 1 } END { exit bad }' \
   "$work/licence-field" || fail "the copyright file's License field is cut short"

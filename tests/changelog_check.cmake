@@ -1,0 +1,41 @@
+# The packages' time stamp and the manual page's day, worked out from the
+# newest changelog entry's trailer, for trailers of every kind: another
+# time zone either side, a leap day, a day of one digit, a year past 2099.
+# Each is a small changelog of its own, read as the build reads
+# packaging/changelog.in; the seconds are what `date -u -d TRAILER +%s`
+# says.
+#   cmake -DSOURCE_DIR=... -DWORK_DIR=... -P changelog_check.cmake
+cmake_minimum_required(VERSION 3.20)
+set(cases
+    "Mon, 01 Mar 2027 09:30:00 +0130|1803888000|2027-03-01"
+    "Thu, 29 Feb 2024 23:59:59 -1000|1709287199|2024-02-29"
+    "Sun, 20 Dec 2026 12:00:00 +0000|1797768000|2026-12-20"
+    "Fri, 1 Jan 2100 00:00:00 +1245|4102398900|2100-01-01")
+set(PROJECT_VERSION 9.9)
+set(failures "")
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 trailer)
+  list(GET case 1 want_seconds)
+  list(GET case 2 want_day)
+  set(PROJECT_SOURCE_DIR "${WORK_DIR}/changelog-check/source")
+  set(PROJECT_BINARY_DIR "${WORK_DIR}/changelog-check/build")
+  file(REMOVE_RECURSE "${WORK_DIR}/changelog-check")
+  file(WRITE "${PROJECT_SOURCE_DIR}/packaging/changelog.in"
+       "snowman (@PROJECT_VERSION@) unstable; urgency=medium\n\n"
+       "  * An entry.\n\n"
+       " -- someone <someone@example.org>  ${trailer}\n\n"
+       "snowman (0.1) unstable; urgency=medium\n\n"
+       "  * An older entry.\n\n"
+       " -- someone <someone@example.org>  Sat, 01 Jan 2000 00:00:00 +0000\n")
+  include("${SOURCE_DIR}/cmake/changelog.cmake")
+  if(NOT SNOWMAN_SOURCE_DATE STREQUAL want_seconds OR NOT SNOWMAN_RELEASE_DAY STREQUAL want_day)
+    string(APPEND failures "\n  \"${trailer}\": ${SNOWMAN_SOURCE_DATE} seconds and day "
+           "${SNOWMAN_RELEASE_DAY}, not ${want_seconds} and ${want_day}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${WORK_DIR}/changelog-check")
+if(failures)
+  message(FATAL_ERROR "cmake/changelog.cmake works out the newest entry's time wrongly:${failures}")
+endif()
+message(STATUS "every trailer's seconds and day as date(1) has them")
