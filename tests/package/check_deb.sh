@@ -119,4 +119,21 @@ sed 's/^ //; s/^\.$//' "$work/licence-field" | diff - "$(dirname "$0")/../../LIC
 dpkg-deb -I "$deb" control >"$work/control"
 all_filled_in "$root" "$work/control"
 plays_as_the_build "$program" "$root/usr/bin/snowman" "$work" "$@"
+
+# A package for an architecture whose C library is not installed stops
+# before anything is packed, and says what to install, pinned to the
+# version of this machine's own.
+other=s390x
+if [ "$arch" != "$other" ] && ! dpkg-query -W "libc6:$other" >/dev/null 2>&1; then
+  if "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/other" \
+    -D CPACK_DEBIAN_PACKAGE_ARCHITECTURE="$other" >"$work/other.log" 2>&1; then
+    fail "a package for $other was made without its C library: $(cat "$work/other.log")"
+  fi
+  for words in "libc6:$other" "sudo dpkg --add-architecture $other" \
+    "\"libc6:$other=\$(dpkg-query -W -f='\${Version}' \"libc6:\$(dpkg --print-architecture)\")\""; do
+    tr -s ' \n' '  ' <"$work/other.log" | grep -qF -- "$words" ||
+      fail "without libc6:$other, cpack does not say \"$words\": $(cat "$work/other.log")"
+  done
+  [ -z "$(find "$work/other" -name '*.deb' 2>/dev/null)" ] || fail "a package for $other was packed"
+fi
 echo "$(basename "$deb"): $(wc -l <"$work/rows") rows as the build, no lintian tag"
