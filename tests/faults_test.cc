@@ -17,6 +17,7 @@
 #include "tests/frames_testing.h"
 #include "tests/pty_session.h"
 #include "tests/run_program.h"
+#include "tests/scratch.h"
 #include "tests/terminal_checks.h"
 
 namespace {
@@ -315,6 +316,61 @@ TEST(NoTerminal, WritesOnlyTheRows) {
   EXPECT_EQ(writes, last_frame) << "one write a frame of the table, and no prompt";
 }
 
+// The plain sleeps of a traced run (select with nothing to watch, or
+// pselect6 where the C library makes select() of that): what each asks
+// for, in milliseconds.
+std::vector<double> plain_sleeps_asked(const std::string& log) {
+  // select(0, NULL, NULL, NULL, {tv_sec=0, tv_usec=100000}), or pselect6
+  // with tv_nsec.
+  std::ifstream in(log);
+  std::vector<double> asked_ms;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("select(0,", 0) != 0 && line.rfind("pselect6(0,", 0) != 0) continue;
+    const std::optional<double> asked = time_asked_ms(line);
+    if (asked) asked_ms.push_back(*asked);
+  }
+  return asked_ms;
+}
+
+// The monotonic clock cannot be read: at the start of a hold, or while it
+// waits.  Each hold is then one plain sleep of the whole hold, as the
+// traced sleeps show: the hold is not lost, nor slept twice.
+struct ClockFault {
+  const char* name;
+  const char* when;  // SNOWMAN_CLOCK_FAILS
+};
+
+void PrintTo(const ClockFault& c, std::ostream* out) { *out << c.name; }
+
+class FailedClock : public testing::TestWithParam<ClockFault> {};
+
+TEST_P(FailedClock, EachHoldIsOnePlainSleep) {
+  NEEDS_STRACE();
+  if (std::string(FAILING_CLOCK).empty()) GTEST_SKIP() << "a native build, not the sanitizers'";
+  const ScratchFolder scratch;
+  const std::string log = scratch / "sleeps";
+  std::vector<std::string> tracer =
+      strace_words(log, "clock_nanosleep,nanosleep,select,pselect6", "");
+  tracer.insert(tracer.begin() + 1, {"-E", std::string("LD_PRELOAD=") + FAILING_CLOCK, "-E",
+                                     std::string("SNOWMAN_CLOCK_FAILS=") + GetParam().when});
+  const Outcome run = run_program({}, Stream::dev_null, Stream::file, {}, tracer);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_GE(run.elapsed, sum_of_holds());
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), rows_played);
+  const std::vector<double> asked_ms = plain_sleeps_asked(log);
+  ASSERT_EQ(asked_ms.size(), frame_table.size()) << "not one plain sleep a hold";
+  for (std::size_t k = 0; k < frame_table.size(); ++k) {
+    EXPECT_EQ(asked_ms[k], frame_table[k].hold_ms) << "frame " << k + 1 << "'s plain sleep";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedClock,
+                         testing::Values(ClockFault{"AtTheStartOfEachHold", "always"},
+                                         ClockFault{"WhileEachHoldWaits", "every_second"}),
+                         [](const testing::TestParamInfo<ClockFault>& info) {
+                           return info.param.name;
+                         });
+
 // A sleep that fails at once, every time: each hold still lasts its
 // time, by a plain sleep, and the program does not spin through it.  The
 // plain sleeps are traced: each asks for its frame's hold, no more, which
@@ -331,16 +387,7 @@ TEST(FailedSleep, HoldsStillLastAndDoNotSpin) {
   EXPECT_LT(run.cpu, 1s) << "it spun through the holds";
   EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), rows_played)
       << "rows: the frame table's, rows_per_frame a frame";
-  // select(0, NULL, NULL, NULL, {tv_sec=0, tv_usec=100000}), or pselect6
-  // with tv_nsec where the C library makes select() of that.
-  std::ifstream in(log);
-  std::vector<double> asked_ms;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("select(0,", 0) != 0 && line.rfind("pselect6(0,", 0) != 0) continue;
-    const std::optional<double> asked = time_asked_ms(line);
-    ASSERT_TRUE(asked) << line;
-    asked_ms.push_back(*asked);
-  }
+  const std::vector<double> asked_ms = plain_sleeps_asked(log);
   std::remove(log.c_str());
   ASSERT_EQ(asked_ms.size(), frame_table.size()) << "not one plain sleep a hold";
   for (std::size_t k = 0; k < frame_table.size(); ++k) {
