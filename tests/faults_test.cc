@@ -125,13 +125,14 @@ struct SettingFault {
 
 void PrintTo(const SettingFault& c, std::ostream* out) { *out << c.name; }
 
-// Which of a run's terminal calls (ioctl, counted from 1) make `request`:
-// "TCSETS" for those that set its settings, "TIOCGWINSZ" for its size.
-std::vector<int> terminal_calls(const std::string& request) {
-  const std::string log = "/tmp/snowman-ioctl-" + std::to_string(getpid());
+// Which of a clean run's calls of `call` (counted from 1, as strace's
+// `when` counts them) have `text` in them.
+std::vector<int> traced_calls(const std::string& call, const std::string& text) {
+  const ScratchFolder scratch;
+  const std::string log = scratch / call;
   std::vector<int> calls;
   {
-    PtySession session(program_under_strace(log, "ioctl", ""));
+    PtySession session(program_under_strace(log, call, ""));
     if (!session.wait_for(prompt, 20s)) return calls;
     session.type("x");
     if (session.wait_exit(exit_limit) != 0) return calls;
@@ -139,13 +140,57 @@ std::vector<int> terminal_calls(const std::string& request) {
   std::ifstream in(log);
   int number = 0;
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("ioctl(", 0) != 0) continue;
+    if (line.rfind(call + "(", 0) != 0) continue;
     ++number;
-    if (line.find(request) != std::string::npos) calls.push_back(number);
+    if (line.find(text) != std::string::npos) calls.push_back(number);
   }
-  std::remove(log.c_str());
   return calls;
 }
+
+// Which of a run's terminal calls (ioctl) make `request`: "TCSETS" for
+// those that set its settings, "TIOCGWINSZ" for its size.
+std::vector<int> terminal_calls(const std::string& request) {
+  return traced_calls("ioctl", request);
+}
+
+// The read of the key fails.  Interrupted, or refused for now, it is made
+// again, and reads the key; an error that stays (EIO, every read from
+// then on) ends the wait at once, as the end of input does, rather than
+// trying again without end.  Either way nothing of the key is left.
+struct ReadFault {
+  const char* name;
+  const char* error;
+  bool stays;  // every read from the key's on fails
+};
+
+void PrintTo(const ReadFault& c, std::ostream* out) { *out << c.name; }
+
+class FailedRead : public testing::TestWithParam<ReadFault> {};
+
+TEST_P(FailedRead, TheKeyEndsTheWaitOnce) {
+  NEEDS_STRACE();
+  const ReadFault& c = GetParam();
+  const std::vector<int> calls = traced_calls("read", "read(0,");
+  ASSERT_EQ(calls.size(), 1u) << "one read of the key: not what a run does";
+  PtySession session(program_under_strace("/dev/null", "read",
+                                          std::string("read:error=") + c.error + ":when=" +
+                                              std::to_string(calls[0]) + (c.stays ? "+" : "")));
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(300ms);
+  ASSERT_TRUE(session.running()) << "it did not wait for a key";
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(10s), 0) << "it did not end";
+  EXPECT_EQ(session.input_left(), "") << "left for the shell";
+  EXPECT_TRUE(session.terminal_as_found());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedRead,
+                         testing::Values(ReadFault{"EINTR", "EINTR", false},
+                                         ReadFault{"EAGAIN", "EAGAIN", false},
+                                         ReadFault{"EIO_from_then_on", "EIO", true}),
+                         [](const testing::TestParamInfo<ReadFault>& info) {
+                           return info.param.name;
+                         });
 
 class FailedSetting : public testing::TestWithParam<SettingFault> {};
 
