@@ -8,7 +8,17 @@ endif()
 execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${CHECKED_IN}" "${SCRATCH}"
                 RESULT_VARIABLE differ)
 if(NOT differ EQUAL 0)
-  message(FATAL_ERROR "doc/snowman.svg is not what the frame table makes now; make it again "
-                      "with\n  cmake --build ${BUILD_DIR} --target readme-animation\nand check "
-                      "it in.")
+  message(FATAL_ERROR "doc/snowman.svg is not what the frame table and the prompt make now; make "
+                      "it again with\n  cmake --build ${BUILD_DIR} --target readme-animation\n"
+                      "and check it in.")
+endif()
+# A picture it cannot write (here, where a folder stands) is a failure
+# that names the file, not a success that leaves the old picture.
+set(folder "${SCRATCH}.folder")
+file(MAKE_DIRECTORY "${folder}")
+execute_process(COMMAND "${GENERATOR}" "${folder}" RESULT_VARIABLE result ERROR_VARIABLE said)
+file(REMOVE_RECURSE "${folder}")
+if(result EQUAL 0 OR NOT said MATCHES "cannot write ")
+  message(FATAL_ERROR "the generator, unable to write ${folder}, exited ${result} and said: "
+                      "${said}")
 endif()
