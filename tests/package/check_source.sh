@@ -2,7 +2,8 @@
 # Makes the source package from the build tree with cpack and checks it:
 # one tarball holding exactly the files git tracks (no build folder, even
 # one inside the tree, and no untracked file), with no builder's user or
-# group, made again the same, byte for byte, and a .deb
+# group, made again the same, byte for byte, from a checkout whose modes
+# are umask 077's too, and a .deb
 # built from it the same, byte for byte, as one built from the git tree.
 #   check_source.sh CMAKE CPACK SOURCE_DIR BUILD_DIR VERSION WORK_DIR [CMAKE_ARGUMENTS...]
 set -u
@@ -64,6 +65,10 @@ trap 'rm -rf "$open"' EXIT
 copy_source "$source" "$open/tree" || fail "cannot copy the checkout"
 echo "a note of the developer's" >"$open/tree/notes.txt"
 mkdir "$open/tree/scratch" && echo "more of them" >"$open/tree/scratch/todo.txt"
+# As a checkout made under umask 077 has it: no file or folder the group
+# or others may read.  The tarball's modes are the usual ones all the same.
+find "$open/tree" -path "$open/tree/.git" -prune -o -exec chmod go-rwx {} + ||
+  fail "cannot take the copy's modes away"
 [ -z "$as" ] || chown -R 65534:65534 "$open"
 # shellcheck disable=SC2086
 $as env HOME="$open" "$cmake" -S "$open/tree" -B "$open/build" -DBUILD_TESTING=OFF "$@" \
@@ -72,6 +77,8 @@ $as env HOME="$open" "$cmake" -S "$open/tree" -B "$open/build" -DBUILD_TESTING=O
 make_source "$open/made" 022 "$open/build" "$as env HOME=$open"
 tracked_and_nobodys "$open/tree" "$open/made/$name" \
   "from a checkout with untracked files${as:+, made by another user}"
+cmp "$work/one/$name" "$open/made/$name" ||
+  fail "$name from a checkout made under umask 077${as:+, by another user,} differs"
 
 # Built from the tarball or from git: the same package.
 if command -v dpkg-shlibdeps >/dev/null 2>&1; then
