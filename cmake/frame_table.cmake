@@ -24,12 +24,27 @@ string(REPLACE "," ";" acts "${CMAKE_MATCH_1}")
 list(TRANSFORM acts STRIP)
 list(TRANSFORM acts REPLACE "_act$" ".h")
 list(TRANSFORM acts PREPEND ${PROJECT_SOURCE_DIR}/scenes/)
+# Every picture's hold, which must be a number written as it is: a hold
+# CMake cannot read stops the build here, where it would otherwise be
+# left out of every count.
 set(SNOWMAN_HOLDS)
 foreach(act IN LISTS acts)
-  file(STRINGS ${act} pictures REGEX "picture\\([0-9]+,")
+  file(READ ${act} act_text)
+  file(STRINGS ${act} pictures REGEX "(^|[^A-Za-z0-9_])picture\\(")
   foreach(line IN LISTS pictures)
-    string(REGEX REPLACE ".*picture\\(([0-9]+),.*" "\\1" hold "${line}")
-    list(APPEND SNOWMAN_HOLDS ${hold})
+    if(NOT line MATCHES "picture\\(([0-9]+),")
+      string(FIND "${act_text}" "${line}" at)
+      string(SUBSTRING "${act_text}" 0 ${at} before)
+      string(REGEX MATCHALL "\n" breaks "${before}")
+      list(LENGTH breaks line_number)
+      math(EXPR line_number "${line_number} + 1")
+      file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${act})
+      string(STRIP "${line}" line)
+      message(FATAL_ERROR "${name}:${line_number}: \"${line}\": the hold is not a number "
+                          "written as it is, which cmake/frame_table.cmake reads for the "
+                          "documents and the checks; write it as one, picture(100, R\"(...")
+    endif()
+    list(APPEND SNOWMAN_HOLDS ${CMAKE_MATCH_1})
   endforeach()
 endforeach()
 list(LENGTH SNOWMAN_HOLDS SNOWMAN_FRAMES)
@@ -60,9 +75,13 @@ if(NOT console_header MATCHES "pause_prompt = \"([^\"]*)\"")
   message(FATAL_ERROR "player/console.h: no pause_prompt to read")
 endif()
 set(SNOWMAN_PROMPT "${CMAKE_MATCH_1}")
-set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${PROJECT_SOURCE_DIR}/scenes/frame_table.h ${PROJECT_SOURCE_DIR}/player/frame.h
-             ${PROJECT_SOURCE_DIR}/player/console.h ${acts})
+# (A build configures again when they change; a check that reads them as
+# a script has no build to tell.)
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/scenes/frame_table.h ${PROJECT_SOURCE_DIR}/player/frame.h
+               ${PROJECT_SOURCE_DIR}/player/console.h ${acts})
+endif()
 
 string(JOIN " " holds_in_words ${SNOWMAN_HOLDS})
 set(SNOWMAN_TABLE_ENVIRONMENT
