@@ -92,8 +92,16 @@ inline constexpr int write_after_the_last_frame = last_frame + 1;
 // Every row of every frame, as a file gets them.
 inline constexpr long rows_played = static_cast<long>(frame_table.size() * rows_per_frame);
 
-// The closing act's first frame: the table ends with that act.
-inline constexpr int closing_first_frame = last_frame - static_cast<int>(closing_act.size()) + 1;
+// Each act's first frame, in the order the table joins the acts.  An
+// act's tests count their frames from it, so that a frame put into one
+// act leaves the other acts' tests as they were.
+inline constexpr int snowfall_first_frame = 1;
+inline constexpr int melt_first_frame =
+    snowfall_first_frame + static_cast<int>(snowfall_act.size());
+inline constexpr int thaw_first_frame = melt_first_frame + static_cast<int>(melt_act.size());
+inline constexpr int closing_first_frame = thaw_first_frame + static_cast<int>(thaw_act.size());
+static_assert(closing_first_frame + static_cast<int>(closing_act.size()) - 1 == last_frame,
+              "the table is the four acts, the closing act last");
 
 // How long each frame is held, said once for every scene test: a tenth of
 // a second, and the last frame a second, so that the end stays up.

@@ -1,5 +1,6 @@
-// The melt act, frames 8 to 14: where each piece, flake and drop stands in each frame, and how long
-// it is held.
+// The melt act, frames 8 to 14 today: where each piece and flake stands in each frame.  Its
+// frames are counted from the act's own first (act_frame(1) is frame 8 today), and act_frame(0) is
+// the snowfall's last; how long each is held is Shape's to check.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,8 +10,12 @@
 
 namespace {
 
+// The act's nth frame.
+constexpr int act_frame(int nth) { return melt_first_frame + nth - 1; }
+constexpr int last = thaw_first_frame - 1;
+
 struct MeltFacts {
-  int frame;
+  int nth;
   int crown_row;
   std::string crown;  // a flake may cover part of it
   int brim_row;
@@ -21,54 +26,57 @@ struct MeltFacts {
 
 const std::vector<MeltFacts>& melt_facts() {
   static const std::vector<MeltFacts> facts = {
-      {8, 3, "___", 4, 11, R"(---*---\   o   /---------*)", 28},
-      {9, 4, "___", 5, 11, R"(---.---\   o   /---------.)", 28},
-      {10, 5, "___", 6, 10, R"(-*---*-\   o   /-----*-----*)", 30},
-      {11, 6, "___", 7, 11, R"(-.--*.-\   o   /-----.--*--.)", 30},
-      {12, 7, "___", 8, 11, R"(-*--.--\   o   /--------.---)", 30},
-      {13, 8, "*__", 9, 11, R"(-./|\-\   o   /------*-----)", 29},
-      {14, 9, "___", 10, 11, R"(---|----_|___|_-*-/!\--.-*---)", 31},
+      {1, 3, "___", 4, 11, R"(---*---\   o   /---------*)", 28},
+      {2, 4, "___", 5, 11, R"(---.---\   o   /---------.)", 28},
+      {3, 5, "___", 6, 10, R"(-*---*-\   o   /-----*-----*)", 30},
+      {4, 6, "___", 7, 11, R"(-.--*.-\   o   /-----.--*--.)", 30},
+      {5, 7, "___", 8, 11, R"(-*--.--\   o   /--------.---)", 30},
+      {6, 8, "*__", 9, 11, R"(-./|\-\   o   /------*-----)", 29},
+      {7, 9, "___", 10, 11, R"(---|----_|___|_-*-/!\--.-*---)", 31},
   };
   return facts;
 }
 
 TEST(Melt, TheHatSinksOneRowPerFrame) {
-  EXPECT_EQ(text_at(7, 2, 13, 3), "___");
+  EXPECT_EQ(text_at(act_frame(0), 2, 13, 3), "___");
+  ASSERT_EQ(act_frame(static_cast<int>(melt_facts().size())), last);
   for (const MeltFacts& f : melt_facts()) {
-    EXPECT_EQ(text_at(f.frame, f.crown_row, 13, 3), f.crown) << "frame " << f.frame;
-    EXPECT_EQ(text_at(f.frame, f.brim_row, f.brim_column, 7), "_|___|_") << "frame " << f.frame;
+    const int n = act_frame(f.nth);
+    EXPECT_EQ(text_at(n, f.crown_row, 13, 3), f.crown) << "frame " << n;
+    EXPECT_EQ(text_at(n, f.brim_row, f.brim_column, 7), "_|___|_") << "frame " << n;
     for (int row = 1; row < f.crown_row; ++row) {
-      EXPECT_EQ(row_of(f.frame, row).find("___"), std::string_view::npos)
-          << "a crown above row " << f.crown_row << " in frame " << f.frame;
+      EXPECT_EQ(row_of(n, row).find("___"), std::string_view::npos)
+          << "a crown above row " << f.crown_row << " in frame " << n;
     }
   }
 }
 
 TEST(Melt, GroundRows) {
   for (const MeltFacts& f : melt_facts()) {
-    EXPECT_EQ(visible(f.frame, 10), "   " + f.ground) << "frame " << f.frame;
-    EXPECT_EQ(last_visible_column(f.frame, 10), f.ground_last_column) << "frame " << f.frame;
+    const int n = act_frame(f.nth);
+    EXPECT_EQ(visible(n, 10), "   " + f.ground) << "frame " << n;
+    EXPECT_EQ(last_visible_column(n, 10), f.ground_last_column) << "frame " << n;
   }
 }
 
 TEST(Melt, BottomRowHoldsTheBaseUntilTheLeftFootSinksIntoIt) {
-  for (int frame = 8; frame <= 13; ++frame) {
-    EXPECT_EQ(visible(frame, 11), R"(           '-----'`)") << "frame " << frame;
+  for (int n = act_frame(1); n < last; ++n) {
+    EXPECT_EQ(visible(n, 11), R"(           '-----'`)") << "frame " << n;
   }
-  EXPECT_EQ(visible(14, 11), R"(     /|\  '-----'`)");
+  EXPECT_EQ(visible(last, 11), R"(     /|\  '-----'`)");
 }
 
 TEST(Melt, OnlyTwoRowsOfTheActAreBlank) {
-  for (int frame = 8; frame <= 14; ++frame) {
+  for (int n = act_frame(1); n <= last; ++n) {
     for (int row = 1; row <= 11; ++row) {
-      const bool expected = (frame == 10 && row == 3) || (frame == 11 && row == 4);
-      EXPECT_EQ(is_blank(row_of(frame, row)), expected) << "frame " << frame << " row " << row;
+      const bool expected = (n == act_frame(3) && row == 3) || (n == act_frame(4) && row == 4);
+      EXPECT_EQ(is_blank(row_of(n, row)), expected) << "frame " << n << " row " << row;
     }
   }
 }
 
 struct StickPart {
-  int frame;
+  int nth;
   int row;
   int column;
   std::string text;
@@ -77,41 +85,41 @@ struct StickPart {
 TEST(Melt, TheSticksSinkWithTheHat) {
   const StickPart parts[] = {
       // the right stick: top in the crown's row, foot below it
-      {12, 7, 22, "|"},
-      {12, 8, 21, R"(/|\)"},
-      {13, 8, 22, "|"},
-      {13, 9, 21, R"(/|\)"},
-      {14, 9, 22, "!"},
-      {14, 10, 21, R"(/!\)"},
+      {5, 7, 22, "|"},
+      {5, 8, 21, R"(/|\)"},
+      {6, 8, 22, "|"},
+      {6, 9, 21, R"(/|\)"},
+      {7, 9, 22, "!"},
+      {7, 10, 21, R"(/!\)"},
       // the left stick: top in the brim's row, foot below it
-      {12, 8, 6, "|"},
-      {12, 9, 5, R"(/|\)"},
-      {13, 9, 6, "|"},
-      {13, 10, 5, R"(/|\)"},
-      {14, 10, 6, "|"},
-      {14, 11, 5, R"(/|\)"},
+      {5, 8, 6, "|"},
+      {5, 9, 5, R"(/|\)"},
+      {6, 9, 6, "|"},
+      {6, 10, 5, R"(/|\)"},
+      {7, 10, 6, "|"},
+      {7, 11, 5, R"(/|\)"},
   };
   for (const StickPart& p : parts) {
-    EXPECT_EQ(text_at(p.frame, p.row, p.column, static_cast<int>(p.text.size())), p.text)
-        << "frame " << p.frame << " row " << p.row << " column " << p.column;
+    EXPECT_EQ(text_at(act_frame(p.nth), p.row, p.column, static_cast<int>(p.text.size())), p.text)
+        << "frame " << act_frame(p.nth) << " row " << p.row << " column " << p.column;
   }
 }
 
 TEST(Melt, TheBodyGoesPartByPart) {
   // Each part's last frame on screen, where it stands then.
-  EXPECT_EQ(text_at(7, 4, 10, 9), R"('=/a a\=')");
-  EXPECT_EQ(row_of(8, 4).find("a a"), std::string_view::npos);
-  EXPECT_EQ(text_at(8, 5, 12, 5), R"(\~_ /)");
-  EXPECT_EQ(row_of(9, 5).find('~'), std::string_view::npos);
-  EXPECT_EQ(text_at(9, 6, 13, 3), "'-'");
-  EXPECT_EQ(text_at(10, 7, 6, 15), R"(/   \  o  /   \)");
-  EXPECT_EQ(text_at(11, 8, 10, 9), R"(/ '---' \)");
-  EXPECT_EQ(text_at(12, 9, 8, 11), R"(|    o    |)");
-  EXPECT_EQ(text_at(13, 10, 9, 9), R"(\   o   /)");
-  EXPECT_EQ(row_of(14, 10).find('o'), std::string_view::npos);
+  EXPECT_EQ(text_at(act_frame(0), 4, 10, 9), R"('=/a a\=')");
+  EXPECT_EQ(row_of(act_frame(1), 4).find("a a"), std::string_view::npos);
+  EXPECT_EQ(text_at(act_frame(1), 5, 12, 5), R"(\~_ /)");
+  EXPECT_EQ(row_of(act_frame(2), 5).find('~'), std::string_view::npos);
+  EXPECT_EQ(text_at(act_frame(2), 6, 13, 3), "'-'");
+  EXPECT_EQ(text_at(act_frame(3), 7, 6, 15), R"(/   \  o  /   \)");
+  EXPECT_EQ(text_at(act_frame(4), 8, 10, 9), R"(/ '---' \)");
+  EXPECT_EQ(text_at(act_frame(5), 9, 8, 11), R"(|    o    |)");
+  EXPECT_EQ(text_at(act_frame(6), 10, 9, 9), R"(\   o   /)");
+  EXPECT_EQ(row_of(act_frame(7), 10).find('o'), std::string_view::npos);
 }
 
-TEST(Melt, FrameTenInFull) {
+TEST(Melt, ItsThirdFrameInFull) {
   const std::vector<std::string> expected = {
       R"(          *)",
       R"(     *       *     *)",
@@ -125,7 +133,7 @@ TEST(Melt, FrameTenInFull) {
       R"(   -*---*-\   o   /-----*-----*)",
       R"(           '-----'`)",
   };
-  EXPECT_EQ(visible_rows(10), expected);
+  EXPECT_EQ(visible_rows(act_frame(3)), expected);
 }
 
 }  // namespace
