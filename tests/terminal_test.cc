@@ -223,6 +223,10 @@ class WindowSize : public testing::TestWithParam<Window> {};
 // as a row shows.
 const Window whole_picture{static_cast<int>(rows_per_frame) + 1,
                            static_cast<int>(max_visible_length)};
+// A window as wide as the prompt's text, which then fills its line with
+// its last mark: the blank the cursor waits on has no room left.
+const Window prompt_fills_its_line{
+    10, static_cast<int>(console::pause_prompt.find_last_not_of(' ')) + 1};
 
 TEST_P(WindowSize, EveryPictureIsCutToFit) {
   const Window window = GetParam();
@@ -244,9 +248,7 @@ TEST_P(WindowSize, EveryPictureIsCutToFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowSize,
-                         testing::Values(Window{10, 30},
-                                         // The prompt fills its line, a mark last.
-                                         Window{10, 31}, whole_picture,
+                         testing::Values(Window{10, 30}, prompt_fills_its_line, whole_picture,
                                          Window{whole_picture.rows - 1, whole_picture.columns},
                                          Window{60, 100}, Window{500, 100},
                                          // As wide as tall, and no row is 80 long.
