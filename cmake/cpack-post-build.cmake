@@ -7,10 +7,9 @@
 # each directory, the top one too, or link), rather than from the staging
 # folder, whose directories' sizes depend on its filesystem.  A zip or a
 # tarball is rewritten in name order, with the changelog's time in UTC and
-# no builder's ids.  (Without python3, cpack-pre-build.cmake has already
-# stopped: the packages would come out otherwise from one builder to the
-# next.)
-find_program(snowman_python3 python3)
+# no builder's ids.  python3, which does that, was looked up once by
+# cpack-options.cmake before anything was packed, and without it cpack
+# stopped there: snowman_python3 is set.
 find_program(snowman_dpkg_deb dpkg-deb)
 set(epoch "$ENV{SOURCE_DATE_EPOCH}")
 set(normalize "${CMAKE_CURRENT_LIST_DIR}/normalize_archive.py")

@@ -3,8 +3,8 @@
 # licence where Fedora's packages keep theirs.  The RPM packs
 # the staged files as they are; the .deb, the zip and the tarball are
 # made the same again afterwards (cpack-post-build.cmake).
-# python3 was found before packing began (cpack-options.cmake).
-find_program(snowman_python3 python3 REQUIRED)
+# python3 was looked up once, before packing began, by cpack-options.cmake,
+# which stops cpack without it: snowman_python3 is set.
 if(CPACK_GENERATOR STREQUAL "RPM")
   file(MAKE_DIRECTORY "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/share/licenses/snowman")
   file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/../LICENSE"

@@ -7,10 +7,13 @@ set(CPACK_PACKAGE_CONTACT "the snowman authors <maintainers@users.noreply.c-seed
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(generated ${PROJECT_BINARY_DIR}/packaging)
 include(${PROJECT_SOURCE_DIR}/cmake/changelog.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/story.cmake)
 
 if(WIN32)
   # Windows: one folder with the program, a README and the licence, with
   # the line ends Notepad expects.
+  snowman_wrap(SNOWMAN_WINDOWS_INTRO 76 "snowman.exe plays a short ASCII animation in the \
+console and then waits for a key: ${SNOWMAN_STORY}.")
   configure_file(${packaging}/README-windows.txt.in ${generated}/README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${generated}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   # The version resource that Explorer's Properties show: 1.0 is 1,0,0,0.
@@ -146,11 +149,10 @@ endif()
 set(CPACK_PACKAGE_NAME snowman)
 set(CPACK_PACKAGE_VENDOR "the snowman authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${SNOWMAN_SUMMARY}")
+snowman_wrap(description 75 "snowman plays one fixed animation of ${SNOWMAN_FRAMES} frames \
+of plain ASCII text in the terminal: ${SNOWMAN_STORY}. Then it waits for a key.")
 set(CPACK_PACKAGE_DESCRIPTION
-    "snowman plays one fixed animation of ${SNOWMAN_FRAMES} frames of plain ASCII text in the
-terminal: a snowman in a top hat stands in falling snow, melts away until
-only his hat and his two stick arms are left, the snow turns to rain, and a
-curtain line comes down over THE END. Then it waits for a key.
+    "${description}
 
 The manual page, snowman(1), says in full what it does on a terminal, with
 files and pipes, and with keys and signals.")
@@ -181,7 +183,8 @@ set(CPACK_SOURCE_PACKAGE_FILE_NAME snowman-${PROJECT_VERSION})
 # Without python3 no package is made, rather than packages that differ
 # from one builder to the next: the package targets say so and stop, with
 # nothing else said.  (CPack, stopped from its own scripts, would add
-# errors of its own.)
+# errors of its own.)  The tests take python3 from here too; cpack looks
+# it up again once, in cpack-options.cmake, should it have gone since.
 find_program(SNOWMAN_PYTHON3 python3)
 if(SNOWMAN_PYTHON3)
   include(CPack)

@@ -2,9 +2,11 @@
 # Windows README are, so the numbers and the prompt it gives are checked
 # against the table's here; and the documents configured from the table
 # must carry its numbers where they say them.
+# The README's story is the one the build gives the other documents, and
+# its test command is the one .ci/run runs.
 #   cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DCOLUMNS=... -DWINDOWS_COLUMNS=...
 #         -DSCREEN_ROWS=... -DFRAMES=... -DRUN_SECONDS=... -DPROMPT=...
-#         -P docs_check.cmake
+#         -DSTORY=... -P docs_check.cmake
 string(STRIP "${PROMPT}" prompt)
 set(numbers_from "the frame table (the scenes' pictures, player/frame.h) and cmake/frame_table.cmake")
 set(prompt_from "pause_prompt in player/console.h")
@@ -37,6 +39,20 @@ expect(README.md ${readme} "A window of ${COLUMNS} columns by ${SCREEN_ROWS} row
 expect(README.md ${readme} "at least ${WINDOWS_COLUMNS} columns by ${SCREEN_ROWS} rows" "${numbers_from}")
 expect(README.md ${readme} "at least ${COLUMNS} columns by ${SCREEN_ROWS} rows (${WINDOWS_COLUMNS} on Windows)" "${numbers_from}")
 expect(README.md ${readme} "\"${prompt}\"" "${prompt_from}")
+expect(README.md ${readme} "waits for a key: ${STORY}." "SNOWMAN_STORY in cmake/story.cmake")
+
+# The README's test command, from its first cmake on (the install before
+# it is the machine's), is the command .ci/run runs as the README's.
+file(STRINGS ${readme} test_command REGEX "ctest --test-dir build")
+list(LENGTH test_command commands)
+if(NOT commands EQUAL 1)
+  message(SEND_ERROR "README.md has ${commands} lines with \"ctest --test-dir build\", not the "
+                     "one test command: mend README.md or this check")
+  math(EXPR failures "${failures} + 1")
+else()
+  string(REGEX REPLACE "^.*&& (cmake -B )" "\\1" test_command "${test_command}")
+  expect(.ci/run ${SOURCE_DIR}/.ci/run "${test_command}" "README.md's test command, which .ci/run runs")
+endif()
 
 set(manual "${BUILD_DIR}/packaging/snowman.1")
 expect(doc/snowman.1.in ${manual} "animation of ${FRAMES} frames" "${numbers_from}")
