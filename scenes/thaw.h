@@ -1,6 +1,6 @@
-// The thaw act: the snowman is gone.  His hat and his two stick arms lie on
-// the ground, and the flakes have turned into drops that fall row by row
-// and settle on the ground row.
+// The thaw act: the snowman is gone.  His hat lies on the ground, his two
+// stick arms stand upright in it beside the hat, and the flakes have
+// turned into drops that fall row by row and settle on the ground row.
 #pragma once
 
 #include <array>
