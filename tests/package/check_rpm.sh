@@ -86,19 +86,16 @@ grep -vE ': (E: no-signature|W: no-url-tag|W: no-manual-page-for-binary snowman|
 
 mkdir "$work/root"
 (cd "$work/root" && rpm2cpio "$rpm" | cpio -idm --quiet) || fail "cannot unpack $name"
-# Its architecture is one rpm itself knows, by rpm's own name for it
-# (aarch64, not Debian's arm64), and the one the program inside is built
-# for.
+# Its architecture is the toolchain file's, one rpm itself knows, by rpm's
+# own name for it (aarch64, not Debian's arm64); the program inside is
+# built for the machine the build's program is.
 rpmrc="$(rpm --eval '%{_rpmconfigdir}')/rpmrc"
 [ "$(field ARCH)" = "$arch" ] || fail "architecture $(field ARCH), not $arch"
 grep -Eq "^arch_canon:[[:space:]]+$arch:" "$rpmrc" ||
   fail "architecture $arch is not one rpm knows (its arch_canon lines in $rpmrc)"
-machine=$(readelf -h "$work/root/usr/bin/snowman" | sed -n 's/^ *Machine: *//p')
-case "$machine:$arch" in
-  *X86-64*:x86_64 | *AArch64*:aarch64 | ARM:armv*) ;;
-  *80386*:i?86) ;;
-  *) fail "architecture $arch for a program built for $machine" ;;
-esac
+built_for() { readelf -h "$1" | sed -n 's/^ *\(Class\|Machine\|Flags\): *//p' | tr -s ' \n' ' '; }
+[ "$(built_for "$work/root/usr/bin/snowman")" = "$(built_for "$program")" ] ||
+  fail "the program in $name is built for $(built_for "$work/root/usr/bin/snowman"), the build's for $(built_for "$program")"
 # The changelog is the Debian changelog's, every entry whole: each item
 # and each line it goes on over, in RPM's form ("- " for "  * ").
 rpm -qp --changelog "$rpm" 2>/dev/null | grep -v -e '^\* ' -e '^$' >"$work/rpm-changelog"
