@@ -316,7 +316,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedSizeRead,
 // either way, so the call the handler makes is what is checked.
 TEST(HeldOutput, TheHandlerPutsTheSettingsBackAtOnce) {
   NEEDS_STRACE();
-  const std::string log = "/tmp/snowman-held-" + std::to_string(getpid());
+  const ScratchFolder scratch;  // the trace, taken away however the test ends
+  const std::string log = scratch / "held.log";
   // -D: strace runs apart, so that the signal goes to the program itself.
   std::vector<std::string> command = program_under_strace(log, "ioctl", "");
   command.insert(command.begin() + 1, "-D");
@@ -337,7 +338,6 @@ TEST(HeldOutput, TheHandlerPutsTheSettingsBackAtOnce) {
       if (line.find("TCSETS") != std::string::npos) last_setting = line;
     }
   }
-  std::remove(log.c_str());
   EXPECT_NE(last_setting.find("TCSETS,"), std::string::npos) << last_setting;
 }
 
@@ -346,7 +346,8 @@ TEST(HeldOutput, TheHandlerPutsTheSettingsBackAtOnce) {
 // anywhere else.
 TEST(NoTerminal, WritesOnlyTheRows) {
   NEEDS_STRACE();
-  const std::string log = "/tmp/snowman-writes-" + std::to_string(getpid());
+  const ScratchFolder scratch;  // the trace, taken away however the test ends
+  const std::string log = scratch / "writes.log";
   const Outcome run = run_program({}, Stream::key_pipe, Stream::file, sum_of_holds() + 1s,
                                   strace_words(log, "write", ""));
   EXPECT_EQ(run.exit_status, 0);
@@ -357,7 +358,6 @@ TEST(NoTerminal, WritesOnlyTheRows) {
     ++writes;
     EXPECT_EQ(line.rfind("write(1, ", 0), 0u) << line;
   }
-  std::remove(log.c_str());
   EXPECT_EQ(writes, last_frame) << "one write a frame of the table, and no prompt";
 }
 
@@ -423,7 +423,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedClock,
 // used bounds the spinning.
 TEST(FailedSleep, HoldsStillLastAndDoNotSpin) {
   NEEDS_STRACE();
-  const std::string log = "/tmp/snowman-plain-sleeps-" + std::to_string(getpid());
+  const ScratchFolder scratch;  // the trace, taken away however the test ends
+  const std::string log = scratch / "plain-sleeps.log";
   const Outcome run = run_program({}, Stream::dev_null, Stream::file, {},
                                   strace_words(log, "clock_nanosleep,nanosleep,select,pselect6",
                                                "clock_nanosleep,nanosleep:error=EINVAL"));
@@ -433,7 +434,6 @@ TEST(FailedSleep, HoldsStillLastAndDoNotSpin) {
   EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), rows_played)
       << "rows: the frame table's, rows_per_frame a frame";
   const std::vector<double> asked_ms = plain_sleeps_asked(log);
-  std::remove(log.c_str());
   ASSERT_EQ(asked_ms.size(), frame_table.size()) << "not one plain sleep a hold";
   for (std::size_t k = 0; k < frame_table.size(); ++k) {
     EXPECT_EQ(asked_ms[k], frame_table[k].hold_ms) << "frame " << k + 1 << "'s plain sleep";
@@ -451,7 +451,8 @@ namespace {
 // the tracer times each sleep from outside.  No sleep comes before frame 1.
 TEST(Holds, NoSleepAsksForMoreThanIsLeft) {
   NEEDS_STRACE();
-  const std::string log = "/tmp/snowman-sleeps-" + std::to_string(getpid());
+  const ScratchFolder scratch;  // the trace, taken away however the test ends
+  const std::string log = scratch / "sleeps.log";
   std::vector<std::string> wrapper = strace_words(log, "write,clock_nanosleep,nanosleep", "");
   wrapper.insert(wrapper.begin() + 1, "-T");
   const Outcome run = run_program({}, Stream::dev_null, Stream::file, {}, wrapper);
@@ -485,7 +486,6 @@ TEST(Holds, NoSleepAsksForMoreThanIsLeft) {
     first_of_hold = false;
     ++sleeps;
   }
-  std::remove(log.c_str());
   EXPECT_EQ(frame, last_frame) << "not one write a frame of the table";
   EXPECT_GE(sleeps, last_frame) << "a hold with no sleep";
 }
@@ -502,7 +502,8 @@ TEST(NoFiles, ARunOpensOnlyWhatStartsIt) {
 #if SNOWMAN_SANITIZED
   GTEST_SKIP() << "the sanitizers' runtime opens files of its own";
 #endif
-  const std::string log = "/tmp/snowman-opens-" + std::to_string(getpid());
+  const ScratchFolder scratch;  // the trace, taken away however the test ends
+  const std::string log = scratch / "opens.log";
   const Outcome run = run_program({"a-file-named-on-the-command-line"}, Stream::dev_null,
                                   Stream::file, {}, strace_words(log, "open,openat,creat", ""));
   EXPECT_EQ(run.exit_status, 0);
@@ -516,7 +517,6 @@ TEST(NoFiles, ARunOpensOnlyWhatStartsIt) {
     const bool loaders = path == "/etc/ld.so.cache" || path.find(".so") != std::string::npos;
     EXPECT_TRUE(loaders || path == "/dev/tty") << "it opened " << path << ": " << line;
   }
-  std::remove(log.c_str());
   EXPECT_GT(opens, 0) << "nothing traced, so nothing was checked";
 }
 

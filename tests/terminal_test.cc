@@ -661,7 +661,8 @@ TEST(Resize, EachPictureFitsTheWindowItIsDrawnIn) {
 TEST(ClockStep, EveryHoldKeepsItsLength) {
   const std::string faketime = FAKETIME_LIBRARY;
   if (faketime.empty()) GTEST_SKIP() << "needs faketime's library, in a native build";
-  const std::string offset = "/tmp/snowman-clock-" + std::to_string(getpid());
+  const ScratchFolder scratch;
+  const std::string offset = scratch / "clock-offset";
   // What faketime reads there is how far the wall clock is set off.
   auto step_to = [&offset](const char* how_far) {
     std::ofstream(offset + ".new") << how_far << "\n";
@@ -681,7 +682,6 @@ TEST(ClockStep, EveryHoldKeepsItsLength) {
         return output.find(prompt) != std::string::npos;
       },
       20s);
-  std::remove(offset.c_str());
   ASSERT_TRUE(up) << session.text();
   session.type("x");
   EXPECT_EQ(session.wait_exit(exit_limit), 0);
@@ -727,7 +727,8 @@ TEST(OtherTerminal, PlaysAndTakesTheKeyWithoutStopping) {
 // The frames go to a file and there is no controlling terminal: the prompt
 // shows on the terminal the key comes from.
 TEST(OtherTerminal, WithTheFramesInAFileThePromptIsWhereTheKeyIs) {
-  const std::string file = "/tmp/snowman-frames-" + std::to_string(getpid());
+  const ScratchFolder scratch;
+  const std::string file = scratch / "frames";
   PtySession session(program_command(), {}, [&file] {
     leave_the_controlling_terminal();
     const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -739,7 +740,6 @@ TEST(OtherTerminal, WithTheFramesInAFileThePromptIsWhereTheKeyIs) {
   EXPECT_EQ(session.wait_exit(exit_limit), 0);
   std::ifstream in(file);
   const std::string frames((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::remove(file.c_str());
   EXPECT_EQ(std::count(frames.begin(), frames.end(), '\n'), rows_played)
       << "rows: the frame table's, rows_per_frame a frame";
   EXPECT_TRUE(session.terminal_as_found());
@@ -1179,7 +1179,8 @@ TEST_F(Tmux, KeysTypedDuringTheRunLeaveTheLastFrameWhole) {
 TEST(GnuScreen, KeepsNoOldFramesInItsHistory) {
   if (std::system("command -v screen >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs GNU screen";
   const std::string name = "snowman-test-" + std::to_string(getpid());
-  const std::string rc = "/tmp/" + name + ".screenrc", copy = "/tmp/" + name + ".history";
+  const ScratchFolder scratch;
+  const std::string rc = scratch / "screenrc", copy = scratch / "history";
   std::ofstream(rc) << "defscrollback 5000\n";
   auto screen = [&](const std::string& command) {
     // Each screen command is given half a minute, never more.
@@ -1206,8 +1207,6 @@ TEST(GnuScreen, KeepsNoOldFramesInItsHistory) {
     }
   }
   screen("-S " + name + " -X quit");
-  std::remove(rc.c_str());
-  std::remove(copy.c_str());
   ASSERT_NE(history.find("user line 1\n"), std::string::npos) << history;
   EXPECT_NE(history.find(prompt_start), std::string::npos) << "not at the prompt:\n" << history;
   // The user's 30 lines, frame 1 below them, and the screen: not every frame.

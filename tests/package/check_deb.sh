@@ -15,7 +15,11 @@ shift 6  # what is left runs the target's programs, if anything needs to
 needs dpkg dpkg-deb dpkg-shlibdeps dpkg-gencontrol file python3 lintian readelf ar
 
 rm -rf "$work"
-mkdir -p "$work"
+mkdir -p "$work/tmp"
+# What dpkg-deb and lintian leave (a dpkg-deb cut short by head, lintian's
+# cache) stays in here.
+TMPDIR=$work/tmp
+export TMPDIR
 (umask 077 && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work") >"$work/cpack.log" 2>&1 ||
   fail "cpack failed: $(cat "$work/cpack.log")"
 deb=$work/snowman_${version}_$arch.deb

@@ -54,14 +54,17 @@ copy_source() {
 # write: the build's own may sit in one that only its owner can enter.
 # Its path is printed; the caller removes it.
 open_folder() {
-  dir=$(mktemp -d "${TMPDIR:-/tmp}/snowman-$1.XXXXXX") && chmod 755 "$dir" && echo "$dir"
+  # (Not under TMPDIR, which the tests point into the build tree.)
+  dir=$(mktemp -d "/tmp/snowman-$1.XXXXXX") && chmod 755 "$dir" && echo "$dir"
 }
 
 # The words that run a command as another user (uid and gid 65534), for
 # a check run as root; nothing where it is not root or cannot switch.
 another_user() {
   if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
-    echo "setpriv --reuid=65534 --regid=65534 --clear-groups"
+    # (With TMPDIR in /tmp: the tests point theirs into the build tree,
+    # which that user may not reach.)
+    echo "setpriv --reuid=65534 --regid=65534 --clear-groups env TMPDIR=/tmp"
   fi
 }
 

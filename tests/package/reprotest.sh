@@ -35,6 +35,11 @@ STANDIN
   PATH=$work/bin:$PATH
   export PATH
   vary=$vary,domain_host.use_sudo=1
+  # The build user builds in reprotest's folders, made under TMPDIR: in
+  # /tmp, which that user can reach, where the build tree may not be.
+  # reprotest takes them away at the end.
+  TMPDIR=/tmp
+  export TMPDIR
   # The build as another user keeps its varied clock through faketime,
   # whose wrapper needs a semaphore in /dev/shm that the user can make.
   if said=$(sudo -u nobody faketime '+1 day' true 2>&1); then
