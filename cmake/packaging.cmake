@@ -14,6 +14,8 @@ if(WIN32)
   # the line ends Notepad expects.
   snowman_wrap(SNOWMAN_WINDOWS_INTRO 76 "snowman.exe plays a short ASCII animation in the \
 console and then waits for a key: ${SNOWMAN_STORY}.")
+  # (configure_file's CRLF reaches the template's own line ends alone.)
+  string(REPLACE "\n" "\r\n" SNOWMAN_WINDOWS_INTRO "${SNOWMAN_WINDOWS_INTRO}")
   configure_file(${packaging}/README-windows.txt.in ${generated}/README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${generated}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   # The version resource that Explorer's Properties show: 1.0 is 1,0,0,0.

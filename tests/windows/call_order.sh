@@ -11,7 +11,7 @@ wine=$1 prefix=$2 windows_exe=$3 work=$4
 . "$(dirname "$0")/../package/common.sh"
 mkdir -p "$work"
 
-WINEPREFIX=$prefix WINEDEBUG=+relay WINEDLLOVERRIDES="mscoree,mshtml=" \
+WINEPREFIX=$prefix WINEDEBUG=+relay WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=" \
   "$wine" "$windows_exe" >"$work/output" </dev/null 2>"$work/relay"
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status, not 0"

@@ -17,7 +17,7 @@ mkdir -p "$work"
 setsid -w "$posix_exe" >"$work/expected" </dev/null
 
 start=$(date +%s%N)
-WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=" \
   "$wine" "$windows_exe" "$@" >"$work/output" </dev/null 2>"$work/wine-errors"
 status=$?
 elapsed_ms=$((($(date +%s%N) - start) / 1000000))
