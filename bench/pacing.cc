@@ -160,5 +160,13 @@ int main(int argc, char** argv) {
   std::printf("| heap allocations before frame 1 | %ld | | %ld | |\n",
               *std::min_element(startup_allocations.begin(), startup_allocations.end()),
               *std::max_element(startup_allocations.begin(), startup_allocations.end()));
+  // The time on screen is read where the benchmark reads the frames off
+  // the pseudo-terminal: a frame read late lengthens its own and shortens
+  // the one before.  Only that can take it below zero.
+  std::printf(
+      "\nOn screen is timed as the frames arrive at this benchmark's reads of the\n"
+      "pseudo-terminal, so a frame read late (a loaded machine) shortens the one\n"
+      "before it: a minimum below zero is that delivery, not a short hold.  Each\n"
+      "hold itself sleeps to a deadline counted from the end of its frame's write.\n");
   return 0;
 }
