@@ -37,8 +37,15 @@ def main(svg_path, program, build_dir):
     REMAKE = f"cmake --build {build_dir} --target readme-animation"
     # In a session of its own: with no controlling terminal, it shows its
     # prompt on no terminal the tests were started from.
-    played = subprocess.run([program], stdin=subprocess.DEVNULL, capture_output=True,
-                            check=True, start_new_session=True).stdout.decode("ascii")
+    # Given a minute, far past its holds: a program that hangs fails here.
+    try:
+        played = subprocess.run([program], stdin=subprocess.DEVNULL, capture_output=True,
+                                check=True, start_new_session=True,
+                                timeout=60).stdout.decode("ascii")
+    except subprocess.TimeoutExpired:
+        # (Not the picture's fault: no word of remaking it.)
+        print(f"{program}, with no key to read, had not ended after a minute")
+        sys.exit(1)
     rows = played.split("\n")[:-1]
     if len(rows) != ROWS * len(HOLDS):
         fail(f"the program played {len(rows)} rows, not the frame table's {ROWS * len(HOLDS)}")
