@@ -143,8 +143,12 @@ Outcome run_program(const std::vector<std::string>& args, Stream in, Stream out,
     if (got == child) break;
     if (got < 0 && errno != EINTR) throw std::runtime_error("cannot wait for the program");
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
+      // The whole session it was started in: a wrapper's (strace's)
+      // program too, which would outlive the wrapper.
+      kill(-child, SIGKILL);
       waitpid(child, &status, 0);
+      unlink(out_file.c_str());
+      unlink(err_file.c_str());
       throw std::runtime_error("the program did not end within 40 s of its run");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
