@@ -3,7 +3,8 @@
 # time zone either side, a leap day, a day of one digit, a year past 2099.
 # Each is a small changelog of its own, read as the build reads
 # packaging/changelog.in; the seconds are what `date -u -d TRAILER +%s`
-# says.
+# says.  The RPM's changelog made from it holds each entry with its own
+# items whole, and no other entry's.
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -P changelog_check.cmake
 cmake_minimum_required(VERSION 3.20)
 set(cases
@@ -23,7 +24,7 @@ foreach(case IN LISTS cases)
   file(REMOVE_RECURSE "${WORK_DIR}/changelog-check")
   file(WRITE "${PROJECT_SOURCE_DIR}/packaging/changelog.in"
        "snowman (@PROJECT_VERSION@) unstable; urgency=medium\n\n"
-       "  * An entry.\n\n"
+       "  * An entry,\n    on two lines.\n\n"
        " -- someone <someone@example.org>  ${trailer}\n\n"
        "snowman (0.1) unstable; urgency=medium\n\n"
        "  * An older entry.\n\n"
@@ -33,9 +34,22 @@ foreach(case IN LISTS cases)
     string(APPEND failures "\n  \"${trailer}\": ${SNOWMAN_SOURCE_DATE} seconds and day "
            "${SNOWMAN_RELEASE_DAY}, not ${want_seconds} and ${want_day}")
   endif()
+  file(READ "${SNOWMAN_RPM_CHANGELOG}" rpm)
+  string(FIND "${rpm}" "\n* " older)
+  if(older LESS 0)
+    string(APPEND failures "\n  \"${trailer}\": the RPM's changelog has not two entries:\n${rpm}")
+  else()
+    string(SUBSTRING "${rpm}" 0 ${older} newest)
+    string(SUBSTRING "${rpm}" ${older} -1 oldest)
+    if(NOT newest MATCHES "^\\* [^\n]* - 9\\.9-1\n- An entry,\n  on two lines\\.\n$"
+       OR NOT oldest MATCHES "^\n\\* [^\n]* - 0\\.1-1\n- An older entry\\.\n\n$")
+      string(APPEND failures "\n  \"${trailer}\": the RPM's changelog does not hold each entry "
+             "whole and alone:\n${rpm}")
+    endif()
+  endif()
 endforeach()
 file(REMOVE_RECURSE "${WORK_DIR}/changelog-check")
 if(failures)
-  message(FATAL_ERROR "cmake/changelog.cmake works out the newest entry's time wrongly:${failures}")
+  message(FATAL_ERROR "cmake/changelog.cmake reads the changelog wrongly:${failures}")
 endif()
-message(STATUS "every trailer's seconds and day as date(1) has them")
+message(STATUS "every trailer's seconds and day as date(1) has them, and the RPM's entries whole")
