@@ -4,7 +4,9 @@
 # cmake, ctest, clang-format, the programs and the emulator), case by case.
 # A pass that fails, at building or testing, fails the run, whatever else
 # passed, and the log says which; a test that failed says whether it fails
-# again by itself; a played cross build must play the native build's rows;
+# again by itself; a played cross build must play the native build's rows,
+# through the emulator its build found; a passing run says no FAILED, and
+# each pass is headed with the compiler it was built with;
 # at most two suites run at a time; what is missing is installed, and a
 # foreign library whose pinned version has left the archive is brought in
 # by the fallback, with the build machine's own brought up to it.
@@ -45,7 +47,10 @@ stub cmake '
 case $1 in
   -B)
     mkdir -p "$2"
-    echo "SNOWMAN_EMULATOR:INTERNAL=$STUBS/emulator" >"$2/CMakeCache.txt"
+    [ -z "${CXX:-}" ] || echo "CXX=$CXX for $2" >>"$CALLS"
+    emulator=$STUBS/emulator
+    [ -z "${NO_EMULATOR:-}" ] || emulator=
+    echo "SNOWMAN_EMULATOR:INTERNAL=$emulator" >"$2/CMakeCache.txt"
     ;;
   --build)
     [[ " ${BUILD_FAILS:-} " == *" $2 "* ]] && exit 2
@@ -106,6 +111,14 @@ case="every pass passes"
 run_case
 passes
 says "every pass passed"
+grep -q 'FAILED' "$log" && fail "$case: the log says FAILED: $(grep FAILED "$log")"
+# Each pass built with a compiler of its own is headed with that compiler.
+grep -q '^CXX=' "$work/calls.log" || fail "$case: no pass set its compiler"
+while read -r word _ dir; do
+  compiler=${word#CXX=}
+  grep -qF "=== ${compiler/-/ } (" "$log" ||
+    fail "$case: $dir, built with $compiler, has no heading that names ${compiler/-/ }"
+done < <(grep '^CXX=' "$work/calls.log")
 grep -q 'Errors while running CTest, again' "$log" && fail "$case: ctest's own words in the log"
 # At most two suites at a time, besides the README's own.
 max=$(sort -n "$work/running.counts" | tail -1)
@@ -140,6 +153,11 @@ case="a played build that fails"
 run_case BUILD_FAILS="build-$played"
 fails
 says "FAILED: see the passes above"
+
+case="a played build whose emulator was not found"
+run_case NO_EMULATOR=1
+fails
+says "$played: the build found no emulator"
 
 case="the formatting is not clang-format's"
 run_case FORMAT_FAILS=1
