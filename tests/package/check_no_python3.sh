@@ -1,7 +1,8 @@
 #!/bin/sh
 # Configures a tree where no python3 can be found, and checks that the
 # configuring says nothing of packages, and that its package targets stop
-# with the program's own word about python3, and nothing of CPack's.
+# with the program's own word about python3, and nothing of CPack's; and
+# that cpack, should python3 go after configuring, stops and says so.
 #   check_no_python3.sh CMAKE SOURCE_DIR WORK_DIR CXX MAKE_PROGRAM
 set -u
 cmake=$1 source=$2 work=$3 cxx=$4 make_program=$5
@@ -27,4 +28,19 @@ for target in package package_source; do
   fi
 done
 rm -rf "$work" "$work.log"
-echo "package and package_source stop and say they need python3, and nothing else"
+
+# A tree configured with python3, which has gone by the time cpack runs
+# (cpack is told to find nothing but where it is named): cpack stops
+# before it packs anything, and says why.
+"$cmake" -S "$source" -B "$work" -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_MAKE_PROGRAM="$make_program" >"$work.log" 2>&1 ||
+  fail "the tree did not configure: $(cat "$work.log")"
+cpack=$(dirname "$cmake")/cpack
+(cd "$work" && "$cpack" -G DEB -D CMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF \
+  -D CMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF -B "$work/made") >"$work/cpack.log" 2>&1 &&
+  fail "cpack packed without python3: $(cat "$work/cpack.log")"
+grep -q "needs python3" "$work/cpack.log" ||
+  fail "cpack without python3 did not say it needs it: $(cat "$work/cpack.log")"
+[ -z "$(find "$work/made" -name '*.deb' 2>/dev/null)" ] || fail "cpack without python3 made a package"
+rm -rf "$work" "$work.log"
+echo "package and package_source stop and say they need python3, and nothing else; so does cpack"
