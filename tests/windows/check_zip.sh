@@ -38,5 +38,29 @@ grep -A1 -x ProductVersion "$work/resource-strings" | grep -qx "$version" ||
   fail "no product version $version"
 grep -A1 -x FileVersion "$work/resource-strings" | grep -qx "$version" || fail "no file version $version"
 grep -qx FileDescription "$work/resource-strings" || fail "no description"
+# Its fixed part, which Windows reads before the strings: the version in
+# numbers, a program (VFT_APP) for 32- and 64-bit Windows (VOS_NT_WINDOWS32).
+python3 - "$exe" "$version" <<'FIXED' || fail "the version resource's fixed part is not a program's of version $version"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+at = data.find(struct.pack("<I", 0xFEEF04BD))
+if at < 0:
+    sys.exit("no VS_FIXEDFILEINFO")
+(file_ms, file_ls, product_ms, product_ls, _, _, os_kind, file_type) = struct.unpack_from("<8I", data, at + 8)
+parts = [int(p) for p in sys.argv[2].split(".")] + [0, 0, 0]
+numbers = ((parts[0] << 16) | parts[1], (parts[2] << 16) | parts[3])
+sys.exit(0 if (file_ms, file_ls) == numbers == (product_ms, product_ls) and file_type == 1
+         and os_kind == 0x40004 else f"{(file_ms, file_ls, product_ms, product_ls, os_kind, file_type)}")
+FIXED
+# Stamped with the changelog's date, in the zip and by an install of the
+# build that strips it, where no SOURCE_DATE_EPOCH is set.
+stamped() { TZ=UTC "$objdump" -p "$1" | sed -n 's/^Time\/Date[[:space:]]*//p'; }
+changelog_date=$(TZ=UTC date -d "@${SNOWMAN_SOURCE_DATE:?from the changelog}" '+%a %b %e %H:%M:%S %Y')
+[ "$(stamped "$exe")" = "$changelog_date" ] ||
+  fail "the zip's snowman.exe is stamped $(stamped "$exe"), not the changelog's $changelog_date"
+env -u SOURCE_DATE_EPOCH "$(dirname "$cpack")/cmake" --install "$windows_build" \
+  --prefix "$work/installed" --strip >"$work/install.log" 2>&1 || fail "cannot install: $(cat "$work/install.log")"
+[ "$(stamped "$work/installed/snowman.exe")" = "$changelog_date" ] ||
+  fail "cmake --install --strip stamps snowman.exe $(stamped "$work/installed/snowman.exe"), not the changelog's $changelog_date"
 
 "$(dirname "$0")/run_under_wine.sh" "$wine" "$prefix" "$exe" "$posix_exe" "$work/run"
