@@ -407,4 +407,27 @@ TEST(Background, PlaysWithoutTouchingTheTerminalAndWaitsAtThePrompt) {
   EXPECT_TRUE(session.terminal_as_found());
 }
 
+// Started in the background, where the shell sits at its own prompt with
+// the terminal in its line editor's mode (no echo, no lines), and brought
+// back with fg, which hands the terminal over in its usual mode: the
+// settings the program puts back at the end are those it found once it
+// had the terminal, not the shell's of while it waited.
+TEST(Background, BroughtBackAtThePromptItPutsBackWhatFgHandedIt) {
+  PtySession session(program_command(), {}, [] { tcsetpgrp(STDIN_FILENO, getppid()); });
+  termios editing = session.initial_settings();
+  editing.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+  session.set_settings(editing);
+  ASSERT_TRUE(session.wait_for(frame_table.back().rows.back(), 20s)) << session.text();
+  const std::optional<bool> stopped = session.wait_stopped(5s);
+  if (!stopped) GTEST_SKIP() << "the system does not say whether it stopped";
+  ASSERT_TRUE(*stopped) << "it did not wait for the foreground at the prompt";
+  session.set_settings(session.initial_settings());
+  session.to_foreground();
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(300ms);
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
+  EXPECT_TRUE(session.terminal_as_found()) << "put back the shell's settings of while it waited";
+}
+
 }  // namespace
