@@ -73,6 +73,7 @@ mkdir -p "$dir/Testing/Temporary"
 touch "$RUNNING/$dir"
 ls "$RUNNING" | wc -l >>"$RUNNING.counts"
 sleep 0.5
+[[ " ${SLOW:-} " == *" $dir "* ]] && sleep 3
 rm -f "$RUNNING/$dir"
 if [[ " ${TESTS_FAIL:-} ${FAILS_ONCE:-} " == *" $dir "* ]]; then
   echo "1:Some.Test" >"$dir/Testing/Temporary/LastTestsFailed.log"
@@ -112,6 +113,7 @@ run_case
 passes
 says "every pass passed"
 grep -q 'FAILED' "$log" && fail "$case: the log says FAILED: $(grep FAILED "$log")"
+for heading in formatting "the README's test command" done; do says "=== $heading ("; done
 # Each pass built with a compiler of its own is headed with that compiler.
 grep -q '^CXX=' "$work/calls.log" || fail "$case: no pass set its compiler"
 while read -r word _ dir; do
@@ -137,6 +139,15 @@ says "--- clang++: built in"
 says "FAILED: Some.Test (passed when run again by itself)"
 says "FAILED: see the passes above"
 grep -q 'Errors while running CTest, again' "$log" && fail "$case: ctest's own words in the log"
+
+# The last suite to start, a slow one, is still running when every
+# other pass is done: it is waited for all the same.
+last_tested=$(grep -l '^set(snowman_ci tests)$' "$source"/cmake/*-linux-*.cmake | tail -1)
+last_tested=$(basename "$last_tested" .cmake)
+case="the last cross build's tests fail, slowly"
+run_case TESTS_FAIL="build-$last_tested" SLOW="build-$last_tested"
+fails
+says "FAILED: see the passes above"
 
 case="a cross build fails"
 run_case BUILD_FAILS="build-$tested"
