@@ -27,7 +27,7 @@ REMAKE = "cmake --build BUILD --target readme-animation"
 
 def fail(message):
     print(f"doc/snowman.svg: {message}")
-    print(f"It is made from the frame table: after a change to the frames, make it "
+    print(f"It is made from the frame table and the prompt: after a change to either, make it "
           f"again with\n  {REMAKE}\nand check it in.")
     sys.exit(1)
 
