@@ -30,7 +30,9 @@ stub apt-get 'if [ -n "${PINNED_GONE:-}" ] && [[ " $* " == *=* ]]; then exit 100
 stub dpkg-query '
 case "$*" in
   *Version*) echo 2.36-9 ;;
-  *Status*) pkg=${!#}; [[ " ${MISSING:-} " == *" $pkg "* ]] || echo "install ok installed" ;;
+  *Status*)
+    pkg=${!#}
+    [ -n "${NOTHING_INSTALLED:-}" ] || [[ " ${MISSING:-} " == *" $pkg "* ]] || echo "install ok installed" ;;
 esac'
 stub dpkg '
 case $1 in
@@ -114,6 +116,8 @@ passes
 says "every pass passed"
 grep -q 'FAILED' "$log" && fail "$case: the log says FAILED: $(grep FAILED "$log")"
 for heading in formatting "the README's test command" done; do says "=== $heading ("; done
+# With everything installed, apt is not asked anything: no network needed.
+grep -q '^apt-get' "$work/calls.log" && fail "$case: with nothing missing: $(grep '^apt-get' "$work/calls.log")"
 # Each pass built with a compiler of its own is headed with that compiler.
 grep -q '^CXX=' "$work/calls.log" || fail "$case: no pass set its compiler"
 while read -r word _ dir; do
@@ -183,6 +187,21 @@ grep -q '^apt-get install -y tmux g++-'"$tested"'$' "$work/calls.log" ||
   fail "$case: not installed as they should be: $(grep '^apt-get' "$work/calls.log")"
 
 arch=$(sed -n 's/^set(snowman_deb_arch \([^)]*\))$/\1/p' "$source/cmake/$tested.cmake")
+# With nothing installed, everything is asked for, by names apt knows
+# (where this machine has apt's lists to ask).
+case="nothing is installed"
+run_case NOTHING_INSTALLED=1
+passes
+asked=$(sed -n 's/^apt-get install -y \([^-].*\)$/\1/p' "$work/calls.log" | head -1)
+[ -n "$asked" ] || fail "$case: nothing installed: $(grep '^apt-get' "$work/calls.log")"
+# (apt-cache policy names each package it knows on a line of its own.)
+known=$(apt-cache policy $asked 2>/dev/null | sed -n 's/^\([^ ].*\):$/\1/p')
+if [ -n "$known" ]; then
+  for package in $asked; do
+    grep -qxF "$package" <<<"$known" || fail "$case: .ci/run installs $package, which apt does not know"
+  done
+fi
+
 case="the foreign libraries are missing, and their pinned version has gone"
 run_case MISSING="libc6:$arch libstdc++6:$arch" PINNED_GONE=1
 passes
