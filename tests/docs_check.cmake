@@ -60,6 +60,16 @@ expect(doc/snowman.1.in ${manual} "The holds add up to ${RUN_SECONDS} seconds" "
 expect(doc/snowman.1.in ${manual} "A window of ${COLUMNS} columns and ${SCREEN_ROWS} rows" "${numbers_from}")
 expect(doc/snowman.1.in ${manual} "at least ${WINDOWS_COLUMNS} columns wide" "${numbers_from}")
 expect(doc/snowman.1.in ${manual} ".B ${prompt}" "${prompt_from}")
+# The exit statuses a shell reports for the signals named: 128 plus the
+# signal's number, as bash's kill -l gives it on this system.
+foreach(signal INT TERM)
+  execute_process(COMMAND bash -c "kill -l ${signal}" OUTPUT_VARIABLE number
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  math(EXPR status_${signal} "128 + ${number}")
+endforeach()
+expect(doc/snowman.1.in ${manual}
+       "(${status_INT} for Ctrl-C during the animation, ${status_TERM} for .BR kill )"
+       "128 plus the numbers of SIGINT and SIGTERM")
 
 # The Windows README, as the Windows build makes it from its template.
 set(PROJECT_VERSION "${VERSION}")

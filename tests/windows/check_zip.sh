@@ -27,6 +27,9 @@ for text in README.txt LICENSE.txt; do
     fail "$text has lines without Windows line ends"
 done
 grep -q 'MIT License' "$work/unpacked/$name/LICENSE.txt" || fail "LICENSE.txt is not the licence"
+tr -d '\r' <"$work/unpacked/$name/README.txt" | tr -s ' \n' '  ' |
+  grep -qF "waits for a key: ${SNOWMAN_STORY:?from cmake/story.cmake}." ||
+  fail "README.txt does not tell what the animation shows: $(head -8 "$work/unpacked/$name/README.txt")"
 all_filled_in "$work/unpacked"
 
 exe=$work/unpacked/$name/snowman.exe
