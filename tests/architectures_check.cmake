@@ -3,7 +3,9 @@
 # architecture dpkg knows and an RPM architecture rpm knows (each where
 # that tool is installed), and have its row in doc/packaging.md's table.
 # Read as a build reads it, it must make a build for what dpkg says of its
-# Debian architecture: that processor and that cross compiler.
+# Debian architecture: that processor and that cross compiler.  Without
+# its compiler, configuring names the package to install; configured
+# without -DBUILD_TESTING, a cross build builds the program alone.
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -P architectures_check.cmake
 cmake_minimum_required(VERSION 3.20)
 file(GLOB toolchains RELATIVE "${SOURCE_DIR}/cmake" "${SOURCE_DIR}/cmake/*-linux-*.cmake")
@@ -102,6 +104,33 @@ if(result EQUAL 0 OR NOT said MATCHES "sudo apt install g\\+\\+-nowhere-linux-gn
                      "name the package to install (g++-TRIPLET); it said: ${said}")
   set(failures 1)
 endif()
+
+# A cross build configured as the packaging notes do, and as a user may
+# without naming BUILD_TESTING: the program alone, no tests (which would
+# need the emulator and the target's GoogleTest).  With the first
+# toolchain whose compiler is installed.
+foreach(toolchain IN LISTS toolchains)
+  value(${toolchain} snowman_triplet triplet)
+  find_program(cross_compiler ${triplet}-g++)
+  if(NOT cross_compiler)
+    unset(cross_compiler CACHE)
+    continue()
+  endif()
+  set(cross "${WORK_DIR}/architectures-cross")
+  file(REMOVE_RECURSE "${cross}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${cross}"
+                          "-DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/${toolchain}"
+                  RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE said)
+  file(STRINGS "${cross}/CMakeCache.txt" testing REGEX "^BUILD_TESTING:")
+  file(REMOVE_RECURSE "${cross}")
+  if(NOT result EQUAL 0 OR NOT testing STREQUAL "BUILD_TESTING:BOOL=OFF")
+    message(SEND_ERROR "cmake/${toolchain}: configured without -DBUILD_TESTING, a cross "
+                       "build must build the program alone (BUILD_TESTING OFF); it has "
+                       "\"${testing}\", and said: ${said}")
+    set(failures 1)
+  endif()
+  break()
+endforeach()
 
 if(failures EQUAL 0)
   string(REPLACE ";" ", " toolchains "${toolchains}")
