@@ -27,6 +27,7 @@
 #include "tests/frames_testing.h"
 #include "tests/pty_session.h"
 #include "tests/replay.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -58,14 +59,20 @@ int main(int argc, char** argv) {
   const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
   const double holds = static_cast<double>(sum_of_holds().count());
 
-  char counter_path[] = "/tmp/snowman-bench-XXXXXX";
-  const int counter_fd = mkstemp(counter_path);
-  if (counter_fd < 0 || ftruncate(counter_fd, sizeof(long)) != 0) return 1;
+  // The allocation counter's file, under TMPDIR, taken away however the
+  // benchmark ends.
+  std::string counter_path = temp_folder() + "/snowman-bench-XXXXXX";
+  const int counter_fd = mkstemp(counter_path.data());
+  if (counter_fd < 0) return 1;
+  struct Unlinked {
+    const std::string& path;
+    ~Unlinked() { unlink(path.c_str()); }
+  } counter_gone{counter_path};
+  if (ftruncate(counter_fd, sizeof(long)) != 0) return 1;
   void* const shared =
       mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED, counter_fd, 0);
   if (shared == MAP_FAILED) {
     std::perror("mmap");
-    unlink(counter_path);
     return 1;
   }
   auto* allocations = static_cast<std::atomic<long>*>(shared);
@@ -120,7 +127,6 @@ int main(int argc, char** argv) {
     sleeper.wait_exit(20s);
     reference.push_back(ms(Clock::now() - sleeper.started()));
   }
-  unlink(counter_path);
 
   const Stats first = stats(to_first_frame), start = stats(reference_start), off = stats(off_hold),
               run = stats(whole), ref = stats(reference), same = stats(same_wakeups),

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/scratch.h"
+
 namespace {
 
 std::string slurp(const std::string& path) {
@@ -24,8 +26,8 @@ std::string slurp(const std::string& path) {
 }
 
 std::string temp_file() {
-  char name[] = "/tmp/snowman-test-XXXXXX";
-  const int fd = mkstemp(name);
+  std::string name = temp_folder() + "/snowman-test-XXXXXX";
+  const int fd = mkstemp(name.data());
   if (fd < 0) throw std::runtime_error("mkstemp failed");
   close(fd);
   return name;

@@ -10,12 +10,17 @@
 #include <string>
 #include <system_error>
 
+// Where temporary files go: TMPDIR, which the tests point into the build
+// tree, or /tmp.
+inline std::string temp_folder() {
+  const char* tmp = getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
 class ScratchFolder {
  public:
   ScratchFolder() {
-    const char* tmp = getenv("TMPDIR");
-    std::string name =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/snowman-test-XXXXXX";
+    std::string name = temp_folder() + "/snowman-test-XXXXXX";
     if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("no scratch folder");
     path_ = name;
   }
