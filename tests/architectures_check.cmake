@@ -99,9 +99,11 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${missing}/bui
                 RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE said)
 file(REMOVE_RECURSE "${missing}")
 string(REGEX REPLACE "[ \n]+" " " said "${said}")
-if(result EQUAL 0 OR NOT said MATCHES "sudo apt install g\\+\\+-nowhere-linux-gnu")
+if(result EQUAL 0 OR NOT said MATCHES "^CMake Error at [^ ]*cmake/linux-cross.cmake"
+   OR NOT said MATCHES "sudo apt install g\\+\\+-nowhere-linux-gnu")
   message(SEND_ERROR "cmake/linux-cross.cmake: with no cross compiler, configuring does not "
-                     "name the package to install (g++-TRIPLET); it said: ${said}")
+                     "stop there first, naming the package to install (g++-TRIPLET); it said: "
+                     "${said}")
   set(failures 1)
 endif()
 

@@ -135,6 +135,7 @@ run_case TESTS_FAIL=build
 fails
 says "FAILED: the README's test command exited 8"
 says "FAILED: Some.Test (failed again by itself)"
+says "what it said"
 
 case="clang++'s tests fail once"
 run_case FAILS_ONCE=build-clang

@@ -51,6 +51,14 @@ foreach(between "nothing" "a package's staged install")
                         "leaves the prefix holding ${left}, not ${as_it_was}, as it was. "
                         "It said:\n${said}")
   endif()
+  # It says what it takes away, each file by name.
+  foreach(file bin/snowman share/man/man1/snowman.1.gz share/doc/snowman/copyright
+               share/doc/snowman/changelog.gz)
+    string(FIND "${said}" "Removing: ${prefix}/${file}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "uninstall.cmake did not say it removed ${prefix}/${file}: ${said}")
+    endif()
+  endforeach()
   file(READ "${BUILD_DIR}/installed.txt" record)
   if(NOT record STREQUAL "")
     message(FATAL_ERROR "uninstall.cmake left installed.txt naming files: ${record}")

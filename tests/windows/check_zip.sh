@@ -27,6 +27,8 @@ for text in README.txt LICENSE.txt; do
     fail "$text has lines without Windows line ends"
 done
 grep -q 'MIT License' "$work/unpacked/$name/LICENSE.txt" || fail "LICENSE.txt is not the licence"
+[ "$(head -1 "$work/unpacked/$name/README.txt" | tr -d '\r')" = "snowman $version for Windows" ] ||
+  fail "README.txt's first line is not \"snowman $version for Windows\": $(head -1 "$work/unpacked/$name/README.txt")"
 tr -d '\r' <"$work/unpacked/$name/README.txt" | tr -s ' \n' '  ' |
   grep -qF "waits for a key: ${SNOWMAN_STORY:?from cmake/story.cmake}." ||
   fail "README.txt does not tell what the animation shows: $(head -8 "$work/unpacked/$name/README.txt")"
@@ -41,6 +43,10 @@ grep -A1 -x ProductVersion "$work/resource-strings" | grep -qx "$version" ||
   fail "no product version $version"
 grep -A1 -x FileVersion "$work/resource-strings" | grep -qx "$version" || fail "no file version $version"
 grep -qx FileDescription "$work/resource-strings" || fail "no description"
+# The copyright Explorer shows is the licence's own line.
+copyright=$(grep -m1 '^Copyright' "$work/unpacked/$name/LICENSE.txt" | tr -d '\r')
+grep -A1 -x LegalCopyright "$work/resource-strings" | tail -1 | grep -qF "$copyright" ||
+  fail "the version resource's copyright is not LICENSE's \"$copyright\": $(grep -A1 -x LegalCopyright "$work/resource-strings" | tail -1)"
 # Its fixed part, which Windows reads before the strings: the version in
 # numbers, a program (VFT_APP) for 32- and 64-bit Windows (VOS_NT_WINDOWS32).
 python3 - "$exe" "$version" <<'FIXED' || fail "the version resource's fixed part is not a program's of version $version"
