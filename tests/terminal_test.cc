@@ -760,6 +760,22 @@ TEST(OtherProgram, ItsSettingsPutBackMeanwhileAreLeftAlone) {
   EXPECT_EQ(session.input_left(), "") << "the rest of the key was left for the shell";
 }
 
+// `snowman | less -R`, ended by a signal while it plays: it has not taken
+// the terminal, which is less's, so it leaves less's settings as they are.
+TEST(OtherProgram, EndedWhilePlayingItLeavesThePagersSettings) {
+  PtySession session(program_command(), {}, frames_to_a_pager);
+  session.read_for(1s);
+  ASSERT_TRUE(session.running()) << session.text();
+  const termios pagers = session.settings();
+  session.send(SIGTERM);
+  ASSERT_TRUE(session.wait_exit(exit_limit).has_value()) << "still running";
+  EXPECT_EQ(session.ended_by(), SIGTERM);
+  const termios now = session.settings();
+  EXPECT_EQ(now.c_lflag, pagers.c_lflag) << "the pager's settings were changed";
+  EXPECT_EQ(now.c_iflag, pagers.c_iflag) << "the pager's settings were changed";
+  EXPECT_EQ(now.c_oflag, pagers.c_oflag) << "the pager's settings were changed";
+}
+
 // And where the other program still has the terminal when the key comes,
 // its settings are the ones put back.
 TEST(OtherProgram, ItsSettingsStillThereArePutBack) {
