@@ -145,6 +145,14 @@ says "FAILED: Some.Test (passed when run again by itself)"
 says "FAILED: see the passes above"
 grep -q 'Errors while running CTest, again' "$log" && fail "$case: ctest's own words in the log"
 
+# The first suite, a slow one, still runs when the second ends: the slot
+# the second leaves is the one filled.
+case="the first suite is the slowest"
+run_case SLOW=build-clang
+passes
+max=$(sort -n "$work/running.counts" | tail -1)
+[ "$max" -le 2 ] || fail "$case: $max suites ran at once"
+
 # The last suite to start, a slow one, is still running when every
 # other pass is done: it is waited for all the same.
 last_tested=$(grep -l '^set(snowman_ci tests)$' "$source"/cmake/*-linux-*.cmake | tail -1)
@@ -195,6 +203,12 @@ run_case NOTHING_INSTALLED=1
 passes
 asked=$(sed -n 's/^apt-get install -y \([^-].*\)$/\1/p' "$work/calls.log" | head -1)
 [ -n "$asked" ] || fail "$case: nothing installed: $(grep '^apt-get' "$work/calls.log")"
+# Every package CONTRIBUTING lists for the tests is one CI installs.
+needed=$(sed -n '/let them run/,/^Some checks/p' "$source/CONTRIBUTING.md" | grep '^- ' | grep -o '`[^`]*`' | tr -d '`')
+[ -n "$needed" ] || fail "no list of the tests' packages found in CONTRIBUTING.md"
+for package in $needed; do
+  [[ " $asked " == *" $package "* ]] || fail "$case: CONTRIBUTING.md lists $package for the tests; .ci/run does not install it"
+done
 # (apt-cache policy names each package it knows on a line of its own.)
 known=$(apt-cache policy $asked 2>/dev/null | sed -n 's/^\([^ ].*\):$/\1/p')
 if [ -n "$known" ]; then
