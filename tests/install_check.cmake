@@ -11,6 +11,9 @@
 set(prefix "${BUILD_DIR}/install-check")
 set(staged "${BUILD_DIR}/install-check-staged")
 set(others bin/other share/doc/other/README share/man/man1/other.1)
+# A file outside the prefix that the record names (a record made by hand,
+# or by an older build): left alone, and said to be.
+set(outside "${BUILD_DIR}/install-check-outside/kept")
 foreach(between "nothing" "a package's staged install")
   file(REMOVE_RECURSE "${prefix}" "${staged}")
   file(MAKE_DIRECTORY "${prefix}/bin" "${prefix}/share/man")
@@ -36,6 +39,8 @@ foreach(between "nothing" "a package's staged install")
       message(FATAL_ERROR "the staged install failed: ${result}")
     endif()
   endif()
+  file(WRITE "${outside}" "not the install's\n")
+  file(APPEND "${BUILD_DIR}/installed.txt" "${outside}\n")
   # As the README has it: no prefix given.
   execute_process(COMMAND "${CMAKE_COMMAND}" -P "${BUILD_DIR}/uninstall.cmake"
                   RESULT_VARIABLE result OUTPUT_VARIABLE said)
@@ -51,6 +56,11 @@ foreach(between "nothing" "a package's staged install")
                         "leaves the prefix holding ${left}, not ${as_it_was}, as it was. "
                         "It said:\n${said}")
   endif()
+  string(FIND "${said}" "Left alone, outside ${prefix}: ${outside}" at)
+  if(NOT EXISTS "${outside}" OR at LESS 0)
+    message(FATAL_ERROR "uninstall.cmake did not leave ${outside}, outside the prefix, alone and "
+                        "say so: ${said}")
+  endif()
   # It says what it takes away, each file by name.
   foreach(file bin/snowman share/man/man1/snowman.1.gz share/doc/snowman/copyright
                share/doc/snowman/changelog.gz)
@@ -64,5 +74,5 @@ foreach(between "nothing" "a package's staged install")
     message(FATAL_ERROR "uninstall.cmake left installed.txt naming files: ${record}")
   endif()
 endforeach()
-file(REMOVE_RECURSE "${prefix}" "${staged}")
+file(REMOVE_RECURSE "${prefix}" "${staged}" "${BUILD_DIR}/install-check-outside")
 message(STATUS "installed where they go, and taken away again with nothing else touched")
