@@ -24,6 +24,11 @@ export TMPDIR
   fail "cpack failed: $(cat "$work/cpack.log")"
 deb=$work/snowman_${version}_$arch.deb
 [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work")"
+# Where the builder sets SOURCE_DATE_EPOCH, that is every file's time.
+SOURCE_DATE_EPOCH=946684800 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/dated" \
+  >"$work/dated.log" 2>&1 || fail "cpack with SOURCE_DATE_EPOCH failed: $(cat "$work/dated.log")"
+TZ=UTC dpkg-deb -c "$work/dated/$(basename "$deb")" | grep -v ' 2000-01-01 00:00 ' >"$work/undated" &&
+  fail "with SOURCE_DATE_EPOCH set, files of another time: $(head -3 "$work/undated")"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' >"$work/files"
 cat >"$work/expected-files" <<'LIST'
