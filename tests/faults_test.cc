@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedSizeRead,
 // either way, so the call the handler makes is what is checked.
 TEST(HeldOutput, TheHandlerPutsTheSettingsBackAtOnce) {
   NEEDS_STRACE();
-  const ScratchFolder scratch;  // the trace, taken away however the test ends
+  const ScratchFolder scratch;
   const std::string log = scratch / "held.log";
   // -D: strace runs apart, so that the signal goes to the program itself.
   std::vector<std::string> command = program_under_strace(log, "ioctl", "");
@@ -346,7 +346,7 @@ TEST(HeldOutput, TheHandlerPutsTheSettingsBackAtOnce) {
 // anywhere else.
 TEST(NoTerminal, WritesOnlyTheRows) {
   NEEDS_STRACE();
-  const ScratchFolder scratch;  // the trace, taken away however the test ends
+  const ScratchFolder scratch;
   const std::string log = scratch / "writes.log";
   const Outcome run = run_program({}, Stream::key_pipe, Stream::file, sum_of_holds() + 1s,
                                   strace_words(log, "write", ""));
@@ -372,7 +372,11 @@ std::vector<double> plain_sleeps_asked(const std::string& log) {
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("select(0,", 0) != 0 && line.rfind("pselect6(0,", 0) != 0) continue;
     const std::optional<double> asked = time_asked_ms(line);
-    if (asked) asked_ms.push_back(*asked);
+    if (!asked) {
+      ADD_FAILURE() << "a plain sleep whose time cannot be read: " << line;
+      continue;
+    }
+    asked_ms.push_back(*asked);
   }
   return asked_ms;
 }
@@ -423,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedClock,
 // used bounds the spinning.
 TEST(FailedSleep, HoldsStillLastAndDoNotSpin) {
   NEEDS_STRACE();
-  const ScratchFolder scratch;  // the trace, taken away however the test ends
+  const ScratchFolder scratch;
   const std::string log = scratch / "plain-sleeps.log";
   const Outcome run = run_program({}, Stream::dev_null, Stream::file, {},
                                   strace_words(log, "clock_nanosleep,nanosleep,select,pselect6",
@@ -451,7 +455,7 @@ namespace {
 // the tracer times each sleep from outside.  No sleep comes before frame 1.
 TEST(Holds, NoSleepAsksForMoreThanIsLeft) {
   NEEDS_STRACE();
-  const ScratchFolder scratch;  // the trace, taken away however the test ends
+  const ScratchFolder scratch;
   const std::string log = scratch / "sleeps.log";
   std::vector<std::string> wrapper = strace_words(log, "write,clock_nanosleep,nanosleep", "");
   wrapper.insert(wrapper.begin() + 1, "-T");
@@ -502,7 +506,7 @@ TEST(NoFiles, ARunOpensOnlyWhatStartsIt) {
 #if SNOWMAN_SANITIZED
   GTEST_SKIP() << "the sanitizers' runtime opens files of its own";
 #endif
-  const ScratchFolder scratch;  // the trace, taken away however the test ends
+  const ScratchFolder scratch;
   const std::string log = scratch / "opens.log";
   const Outcome run = run_program({"a-file-named-on-the-command-line"}, Stream::dev_null,
                                   Stream::file, {}, strace_words(log, "open,openat,creat", ""));
