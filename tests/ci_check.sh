@@ -103,11 +103,18 @@ run_case() {
 says() { grep -qF -- "$1" "$log" || fail "$case: the log does not say \"$1\": $(tail -20 "$log")"; }
 passes() { [ "$status" -eq 0 ] || fail "$case: exited $status: $(tail -20 "$log")"; }
 fails() { [ "$status" -ne 0 ] || fail "$case: exited 0: $(tail -20 "$log")"; }
+# At most two suites at a time, besides the README's own.
+at_most_two_suites() {
+  local max
+  max=$(sort -n "$work/running.counts" | tail -1)
+  [ "$max" -le 2 ] || fail "$case: $max suites ran at once"
+}
 
-tested=$(grep -l '^set(snowman_ci tests)$' "$source"/cmake/*-linux-*.cmake | head -1)
-tested=$(basename "$tested" .cmake)
-played=$(grep -l '^set(snowman_ci played)$' "$source"/cmake/*-linux-*.cmake | head -1)
-played=$(basename "$played" .cmake)
+# The toolchain files (their triplets) that say what CI does with them.
+with_ci() { grep -l "^set(snowman_ci $1)\$" "$source"/cmake/*-linux-*.cmake | xargs -r -n1 basename -s .cmake; }
+tested=$(with_ci tests | head -1)
+last_tested=$(with_ci tests | tail -1)
+played=$(with_ci played | head -1)
 [ -n "$tested" ] && [ -n "$played" ] || fail "no toolchain file whose tests run, or none played"
 
 case="every pass passes"
@@ -126,9 +133,7 @@ while read -r word _ dir; do
     fail "$case: $dir, built with $compiler, has no heading that names ${compiler/-/ }"
 done < <(grep '^CXX=' "$work/calls.log")
 grep -q 'Errors while running CTest, again' "$log" && fail "$case: ctest's own words in the log"
-# At most two suites at a time, besides the README's own.
-max=$(sort -n "$work/running.counts" | tail -1)
-[ "$max" -le 2 ] || fail "$case: $max suites ran at once"
+at_most_two_suites
 
 case="the README's tests fail"
 run_case TESTS_FAIL=build
@@ -150,13 +155,10 @@ grep -q 'Errors while running CTest, again' "$log" && fail "$case: ctest's own w
 case="the first suite is the slowest"
 run_case SLOW=build-clang
 passes
-max=$(sort -n "$work/running.counts" | tail -1)
-[ "$max" -le 2 ] || fail "$case: $max suites ran at once"
+at_most_two_suites
 
 # The last suite to start, a slow one, is still running when every
 # other pass is done: it is waited for all the same.
-last_tested=$(grep -l '^set(snowman_ci tests)$' "$source"/cmake/*-linux-*.cmake | tail -1)
-last_tested=$(basename "$last_tested" .cmake)
 case="the last cross build's tests fail, slowly"
 run_case TESTS_FAIL="build-$last_tested" SLOW="build-$last_tested"
 fails

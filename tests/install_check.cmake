@@ -11,6 +11,9 @@
 set(prefix "${BUILD_DIR}/install-check")
 set(staged "${BUILD_DIR}/install-check-staged")
 set(others bin/other share/doc/other/README share/man/man1/other.1)
+# What the install puts under the prefix.
+set(installed bin/snowman share/man/man1/snowman.1.gz share/doc/snowman/copyright
+              share/doc/snowman/changelog.gz)
 # A file outside the prefix that the record names (a record made by hand,
 # or by an older build): left alone, and said to be.
 set(outside "${BUILD_DIR}/install-check-outside/kept")
@@ -25,8 +28,7 @@ foreach(between "nothing" "a package's staged install")
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${result}")
   endif()
-  foreach(file bin/snowman share/man/man1/snowman.1.gz share/doc/snowman/copyright
-               share/doc/snowman/changelog.gz)
+  foreach(file IN LISTS installed)
     if(NOT EXISTS "${prefix}/${file}")
       message(FATAL_ERROR "${file} was not installed")
     endif()
@@ -62,8 +64,7 @@ foreach(between "nothing" "a package's staged install")
                         "say so: ${said}")
   endif()
   # It says what it takes away, each file by name.
-  foreach(file bin/snowman share/man/man1/snowman.1.gz share/doc/snowman/copyright
-               share/doc/snowman/changelog.gz)
+  foreach(file IN LISTS installed)
     string(FIND "${said}" "Removing: ${prefix}/${file}" at)
     if(at LESS 0)
       message(FATAL_ERROR "uninstall.cmake did not say it removed ${prefix}/${file}: ${said}")
