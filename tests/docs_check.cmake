@@ -60,6 +60,8 @@ expect(doc/snowman.1.in ${manual} "The holds add up to ${RUN_SECONDS} seconds" "
 expect(doc/snowman.1.in ${manual} "A window of ${COLUMNS} columns and ${SCREEN_ROWS} rows" "${numbers_from}")
 expect(doc/snowman.1.in ${manual} "at least ${WINDOWS_COLUMNS} columns wide" "${numbers_from}")
 expect(doc/snowman.1.in ${manual} ".B ${prompt}" "${prompt_from}")
+expect(doc/snowman.1.in ${manual} "frames in the terminal: ${STORY} and the credit line"
+       "SNOWMAN_STORY in cmake/story.cmake")
 # The exit statuses a shell reports for the signals named: 128 plus the
 # signal's number, as bash's kill -l gives it on this system.
 foreach(signal INT TERM)
