@@ -75,33 +75,32 @@ TEST(Melt, OnlyTwoRowsOfTheActAreBlank) {
   }
 }
 
-struct StickPart {
+// Where a stick stands in a frame: its top, a mark in a column of its
+// own, and its foot, the same mark between two slants, the row below.
+struct Stick {
   int nth;
-  int row;
+  int top_row;
   int column;
-  std::string text;
+  char mark;
 };
 
 TEST(Melt, TheSticksSinkWithTheHat) {
-  const StickPart parts[] = {
-      // the right stick: top in the crown's row, foot below it
-      {5, 7, 22, "|"},
-      {5, 8, 21, R"(/|\)"},
-      {6, 8, 22, "|"},
-      {6, 9, 21, R"(/|\)"},
-      {7, 9, 22, "!"},
-      {7, 10, 21, R"(/!\)"},
-      // the left stick: top in the brim's row, foot below it
-      {5, 8, 6, "|"},
-      {5, 9, 5, R"(/|\)"},
-      {6, 9, 6, "|"},
-      {6, 10, 5, R"(/|\)"},
-      {7, 10, 6, "|"},
-      {7, 11, 5, R"(/|\)"},
+  const Stick sticks[] = {
+      // the right stick: top in the crown's row
+      {5, 7, 22, '|'},
+      {6, 8, 22, '|'},
+      {7, 9, 22, '!'},
+      // the left stick: top in the brim's row
+      {5, 8, 6, '|'},
+      {6, 9, 6, '|'},
+      {7, 10, 6, '|'},
   };
-  for (const StickPart& p : parts) {
-    EXPECT_EQ(text_at(act_frame(p.nth), p.row, p.column, static_cast<int>(p.text.size())), p.text)
-        << "frame " << act_frame(p.nth) << " row " << p.row << " column " << p.column;
+  for (const Stick& s : sticks) {
+    const int n = act_frame(s.nth);
+    EXPECT_EQ(text_at(n, s.top_row, s.column, 1), std::string(1, s.mark))
+        << "the top, frame " << n << " row " << s.top_row << " column " << s.column;
+    EXPECT_EQ(text_at(n, s.top_row + 1, s.column - 1, 3), (std::string{'/', s.mark, '\\'}))
+        << "the foot, frame " << n << " row " << s.top_row + 1 << " column " << s.column - 1;
   }
 }
 
