@@ -29,10 +29,11 @@ list(TRANSFORM acts PREPEND ${PROJECT_SOURCE_DIR}/scenes/)
 # left out of every count.
 set(SNOWMAN_HOLDS)
 foreach(act IN LISTS acts)
-  file(READ ${act} act_text)
   file(STRINGS ${act} pictures REGEX "(^|[^A-Za-z0-9_])picture\\(")
   foreach(line IN LISTS pictures)
     if(NOT line MATCHES "picture\\(([0-9]+),")
+      # Its line number, for the message: the lines before it, counted.
+      file(READ ${act} act_text)
       string(FIND "${act_text}" "${line}" at)
       string(SUBSTRING "${act_text}" 0 ${at} before)
       string(REGEX MATCHALL "\n" breaks "${before}")
