@@ -39,7 +39,9 @@ bool replace_screen = false;
 bool below_the_users_lines = true;
 // No picture has been drawn yet.
 bool first_picture = true;
-// How many rows the last picture drew.
+// How many rows the last picture drew that the cursor stands below: a
+// frame's every row, each ended with a line feed; none of the prompt's,
+// whose line the cursor waits on.
 std::size_t rows_drawn = 0;
 
 // What an xterm-like terminal understands: cursor to the top left, erase
@@ -385,7 +387,7 @@ void lay_out_prompt(bool continued) {
   add({prompt.data(), fills_line ? shown - 1 : shown});
   add(erase_below);
   if (fills_line) add({prompt.data() + shown - 1, 1});
-  rows_drawn = 1;
+  rows_drawn = 0;
   end_picture(now);
 }
 

@@ -68,7 +68,7 @@ struct Picture {
   std::string name;
   std::vector<std::string> lines;  // the top lines of the window; the rest is blank
   bool moved = false;              // a frame shown again, moved: not a picture of its own
-  int frame = 0;                   // the frame it shows, if it is one
+  int frame = 0;  // the write it shows: a frame's number, or the prompt's after the last
 };
 
 // What the screen shows before the run: its lines, the cursor below them.
@@ -110,14 +110,12 @@ class Layout {
     return on_screen(lines, window_, span_, 0);
   }
   std::vector<std::string> frame_written(int k, int scrolled) const {
-    const auto& rows = frame_no(k).rows;
-    return written({rows.begin(), rows.end()}, scrolled);
+    return written(rows_of(k), scrolled);
   }
-  // Frame k moved to the top left, as the first clear at a known size
-  // leaves it.
+  // Write k (a frame, or the prompt) moved to the top left, as the first
+  // clear at a known size leaves it.
   std::vector<std::string> frame_at_the_top(int k) const {
-    const auto& rows = frame_no(k).rows;
-    return on_screen({rows.begin(), rows.end()}, window_, span_);
+    return on_screen(rows_of(k), window_, span_);
   }
 
   // The pictures of a run.  Where the size is known: frame 1 where the
@@ -144,8 +142,10 @@ class Layout {
             {"frame " + std::to_string(k), on_screen(frame, window_, span_), false, k});
       }
     }
-    pictures.push_back({"the prompt", window_.size_known() ? on_screen({prompt}, window_, span_)
-                                                           : written({prompt}, scrolled_)});
+    pictures.push_back(
+        {"the prompt",
+         window_.size_known() ? on_screen({prompt}, window_, span_) : written({prompt}, scrolled_),
+         false, write_after_the_last_frame});
     return pictures;
   }
   std::vector<std::string> before() const {
@@ -163,6 +163,13 @@ class Layout {
   const std::vector<std::string>& old() const { return old_; }
 
  private:
+  // What write k shows: frame k's rows, or the prompt after the last.
+  static std::vector<std::string_view> rows_of(int k) {
+    if (k == write_after_the_last_frame) return {prompt};
+    const auto& rows = frame_no(k).rows;
+    return {rows.begin(), rows.end()};
+  }
+
   Window window_;
   std::vector<std::string> old_;
   int drawn_, scrolled_, span_;

@@ -290,8 +290,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShortUnknownWindow,
                          });
 
 // A pseudo-terminal nobody sized, given its size while the program is
-// stopped with frame `unknown` up (a pane sized just after the start, a
-// serial console set with stty mid-run): the user's lines still scroll into
+// stopped with frame `unknown` up, or the prompt (a pane sized just after
+// the start, a serial console set with stty mid-run): the user's lines still scroll into
 // the history when the first known size comes, and no frame row does.
 class KnownLate : public testing::TestWithParam<int> {};
 
@@ -336,9 +336,12 @@ TEST_P(KnownLate, TheUsersLinesStillGoToTheHistory) {
   FAIL() << "the program never stopped between two frames";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, KnownLate, testing::Values(1, 2),
+// (The write after the last frame is the prompt: sized while it waits.)
+INSTANTIATE_TEST_SUITE_P(Sizes, KnownLate, testing::Values(1, 2, write_after_the_last_frame),
                          [](const testing::TestParamInfo<int>& info) {
-                           return "after_" + std::to_string(info.param) + "_frames";
+                           return info.param == write_after_the_last_frame
+                                      ? std::string("at_the_prompt")
+                                      : "after_" + std::to_string(info.param) + "_frames";
                          });
 
 // What the shell writes while the program is stopped: its word about the
