@@ -12,13 +12,16 @@ if(NOT differ EQUAL 0)
                       "it again with\n  cmake --build ${BUILD_DIR} --target readme-animation\n"
                       "and check it in.")
 endif()
-# A picture it cannot write (here, where a folder stands) is a failure
-# that names the file, not a success that leaves the old picture.
+# A picture it cannot write (where a folder stands, or on a full disk) is
+# a failure that names the file, not a success that leaves the old
+# picture or part of one.
 set(folder "${SCRATCH}.folder")
 file(MAKE_DIRECTORY "${folder}")
-execute_process(COMMAND "${GENERATOR}" "${folder}" RESULT_VARIABLE result ERROR_VARIABLE said)
+foreach(target "${folder}" /dev/full)
+  execute_process(COMMAND "${GENERATOR}" "${target}" RESULT_VARIABLE result ERROR_VARIABLE said)
+  if(result EQUAL 0 OR NOT said MATCHES "cannot write ")
+    message(SEND_ERROR "the generator, unable to write ${target}, exited ${result} and said: "
+                       "${said}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE "${folder}")
-if(result EQUAL 0 OR NOT said MATCHES "cannot write ")
-  message(FATAL_ERROR "the generator, unable to write ${folder}, exited ${result} and said: "
-                      "${said}")
-endif()
