@@ -276,6 +276,38 @@ INSTANTIATE_TEST_SUITE_P(Faults, SignalAtTheEnd,
                            return info.param.name;
                          });
 
+// A continue that comes while the prompt is drawn again for the one before
+// (strace sends it as that write begins) is held off until the wait, and
+// the prompt is drawn once more for it: a continue that came between the
+// look and the wait would be seen by nobody, and the shell's lines would
+// stand where the prompt should be.
+TEST(ContinueInARedraw, ThePromptIsDrawnForEachContinue) {
+  NEEDS_STRACE();
+  const std::string redraw = std::to_string(write_after_the_last_frame + 1);
+  // -D: strace runs apart, so that the signal goes to the program itself.
+  std::vector<std::string> command =
+      program_under_strace("/dev/null", "write", "write:signal=SIGCONT:when=" + redraw);
+  command.insert(command.begin() + 1, "-D");
+  PtySession session(command);
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(300ms);
+  session.send(SIGCONT);
+  const auto prompts = [](const std::string& output) {
+    int shown = 0;
+    for (std::size_t at = output.find(prompt); at != std::string::npos;
+         at = output.find(prompt, at + 1)) {
+      ++shown;
+    }
+    return shown;
+  };
+  // Once for the end, once for each continue; the key only after that.
+  session.wait_until([&](const std::string& output) { return prompts(output) >= 3; }, 10s);
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
+  EXPECT_EQ(prompts(session.output()), 3) << session.text();
+  EXPECT_TRUE(session.terminal_as_found());
+}
+
 // The window's size cannot be read for one picture: that picture is drawn
 // as on a terminal of unknown size, over the last one where it stands,
 // and the run goes on as before.
