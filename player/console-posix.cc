@@ -28,6 +28,13 @@
 #include "player/console.h"
 #include "player/terminal-posix.h"
 
+// The build asks for 64-bit times and file offsets, which a 32-bit system
+// with the GNU C library has from 2.34 on: its clock and sleeps, and
+// stat(), would otherwise stop working in 2038.
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+static_assert(sizeof(time_t) == 8 && sizeof(off_t) == 8, "built with 32-bit times or offsets");
+#endif
+
 namespace {
 
 bool out_is_terminal = false;
