@@ -79,8 +79,13 @@ sleep 0.5
 rm -f "$RUNNING/$dir"
 if [[ " ${TESTS_FAIL:-} ${FAILS_ONCE:-} " == *" $dir "* ]]; then
   echo "1:Some.Test" >"$dir/Testing/Temporary/LastTestsFailed.log"
-  printf "1/1 Testing: Some.Test\nOutput:\n----\nwhat it said\n<end of output>\n" \
-    >"$dir/Testing/Temporary/LastTest.log"
+  # As ctest writes it: another test first, then the failed one, each
+  # with its output between heading lines.
+  for test in Other.Test Some.Test; do
+    printf "%s\n" "1/2 Testing: $test" "1/2 Test: $test" "Command: \"/bin/$test\"" \
+      "Directory: /$test" "\"$test\" start time: now" "Output:" "----" \
+      "what $test said" "<end of output>" "Test time = 0.00 sec" "----"
+  done >"$dir/Testing/Temporary/LastTest.log"
   echo "0% tests passed, 1 tests failed out of 1"
   exit 8
 fi
@@ -140,7 +145,11 @@ run_case TESTS_FAIL=build
 fails
 says "FAILED: the README's test command exited 8"
 says "FAILED: Some.Test (failed again by itself)"
-says "what it said"
+says "what Some.Test said"
+# Of the log ctest keeps, the failed test's own output alone.
+for other in "Other.Test said" "Command: " "Directory: " "start time" "Output:" "Test time"; do
+  grep -qF -- "$other" "$log" && fail "$case: the failure's lines take in \"$other\""
+done
 
 case="clang++'s tests fail once"
 run_case FAILS_ONCE=build-clang
