@@ -138,6 +138,8 @@ while read -r word _ dir; do
     fail "$case: $dir, built with $compiler, has no heading that names ${compiler/-/ }"
 done < <(grep '^CXX=' "$work/calls.log")
 grep -q 'Errors while running CTest, again' "$log" && fail "$case: ctest's own words in the log"
+# A played build says what it played, under its own name.
+says "$played: 2 rows, the same as the native build's"
 at_most_two_suites
 
 case="the README's tests fail"
@@ -145,6 +147,7 @@ run_case TESTS_FAIL=build
 fails
 says "FAILED: the README's test command exited 8"
 says "FAILED: Some.Test (failed again by itself)"
+says "--- Some.Test, the end of its output:"
 says "what Some.Test said"
 # Of the log ctest keeps, the failed test's own output alone.
 for other in "Other.Test said" "Command: " "Directory: " "start time" "Output:" "Test time"; do
