@@ -728,12 +728,22 @@ TEST(OtherTerminal, PlaysAndTakesTheKeyWithoutStopping) {
 }
 
 // The frames go to a file and there is no controlling terminal: the prompt
-// shows on the terminal the key comes from.
-TEST(OtherTerminal, WithTheFramesInAFileThePromptIsWhereTheKeyIs) {
+// shows on the terminal the key comes from, whether standard input is
+// open for writing too (as a shell leaves it) or for reading alone (as
+// `snowman </dev/pts/3 >file` opens it).
+class FramesInAFile : public testing::TestWithParam<int> {};
+
+TEST_P(FramesInAFile, ThePromptIsWhereTheKeyIs) {
   const ScratchFolder scratch;
   const std::string file = scratch / "frames";
-  PtySession session(program_command(), {}, [&file] {
+  const int input_access = GetParam();
+  PtySession session(program_command(), {}, [&file, input_access] {
     leave_the_controlling_terminal();
+    if (input_access == O_RDONLY) {
+      const int in = open(ttyname(STDIN_FILENO), O_RDONLY | O_NOCTTY);
+      dup2(in, STDIN_FILENO);
+      close(in);
+    }
     const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, STDOUT_FILENO);
     close(fd);
@@ -747,6 +757,11 @@ TEST(OtherTerminal, WithTheFramesInAFileThePromptIsWhereTheKeyIs) {
       << "rows: the frame table's, rows_per_frame a frame";
   EXPECT_TRUE(session.terminal_as_found());
 }
+
+INSTANTIATE_TEST_SUITE_P(OtherTerminal, FramesInAFile, testing::Values(O_RDWR, O_RDONLY),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == O_RDONLY ? "read_only" : "read_write");
+                         });
 
 // `snowman | less -R`, with q pressed in less while the prompt waits:
 // less had the terminal in its own mode when the program took it for the
