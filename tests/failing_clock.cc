@@ -1,12 +1,15 @@
 // Loaded into the program with LD_PRELOAD: CLOCK_MONOTONIC cannot be read,
 // as on a system without it.  SNOWMAN_CLOCK_FAILS says when: "always", or
 // "every_second" read, so that a hold finds its deadline and then loses
-// the clock while it waits.  Every other clock is read as usual.
+// the clock while it waits.  Or, with SNOWMAN_CLOCK_STEP_MS, it reads in
+// steps of that many milliseconds, as a clock that counts ticks does.
+// Every other clock is read as usual.
 #include <dlfcn.h>
 #include <errno.h>
 #include <stdlib.h>
 #include <time.h>
 
+#include <cstdlib>
 #include <cstring>
 
 extern "C" int clock_gettime(clockid_t clock, timespec* now) {
@@ -25,6 +28,12 @@ extern "C" int clock_gettime(clockid_t clock, timespec* now) {
                             (std::strcmp(when, "every_second") == 0 && reads % 2 == 0))) {
       errno = EINVAL;
       return -1;
+    }
+    if (const char* step = getenv("SNOWMAN_CLOCK_STEP_MS")) {
+      const long step_ns = std::atol(step) * 1000000L;
+      const int status = real(clock, now);
+      if (status == 0 && step_ns > 0) now->tv_nsec -= now->tv_nsec % step_ns;
+      return status;
     }
   }
   return real(clock, now);

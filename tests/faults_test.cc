@@ -452,6 +452,21 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedClock,
                            return info.param.name;
                          });
 
+// A monotonic clock that reads in steps of 10 ms, as one that counts
+// ticks does: a hold's deadline and its first look at the time read the
+// same, so the whole hold is left, and is slept whole.  Each hold may end
+// up to one step early, as the clock cannot tell, never more.
+TEST(Holds, EachIsHeldOnAClockOfCoarseSteps) {
+  if (std::string(FAILING_CLOCK).empty()) GTEST_SKIP() << "a native build, not the sanitizers'";
+  constexpr std::chrono::milliseconds step{10};
+  const Outcome run = run_program({}, Stream::dev_null, Stream::file, {},
+                                  {"/usr/bin/env", std::string("LD_PRELOAD=") + FAILING_CLOCK,
+                                   "SNOWMAN_CLOCK_STEP_MS=" + std::to_string(step.count())});
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), rows_played);
+  EXPECT_GE(run.elapsed, sum_of_holds() - static_cast<int>(frame_table.size()) * step);
+}
+
 // A sleep that fails at once, every time: each hold still lasts its
 // time, by a plain sleep, and the program does not spin through it.  The
 // plain sleeps are traced: each asks for its frame's hold, no more, which
