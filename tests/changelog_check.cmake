@@ -4,7 +4,8 @@
 # Each is a small changelog of its own, read as the build reads
 # packaging/changelog.in; the seconds are what `date -u -d TRAILER +%s`
 # says.  The RPM's changelog made from it holds each entry with its own
-# items whole, and no other entry's.
+# items whole, under its own heading (its day, who made it, its version),
+# and no other entry's.
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -P changelog_check.cmake
 cmake_minimum_required(VERSION 3.20)
 set(cases
@@ -41,10 +42,15 @@ foreach(case IN LISTS cases)
   else()
     string(SUBSTRING "${rpm}" 0 ${older} newest)
     string(SUBSTRING "${rpm}" ${older} -1 oldest)
-    if(NOT newest MATCHES "^\\* [^\n]* - 9\\.9-1\n- An entry,\n  on two lines\\.\n$"
-       OR NOT oldest MATCHES "^\n\\* [^\n]* - 0\\.1-1\n- An older entry\\.\n\n$")
+    # Each entry's heading: its day as RPM writes it, who made it, and its
+    # version ("* Mon Mar 01 2027 someone <someone@example.org> - 9.9-1").
+    string(REGEX REPLACE "^([A-Za-z]+), ([0-9]+) ([A-Za-z]+) ([0-9]+) .*" "\\1 \\3 \\2 \\4"
+                         heading_day "${trailer}")
+    set(heading_who "someone <someone@example.org>")
+    if(NOT newest STREQUAL "* ${heading_day} ${heading_who} - 9.9-1\n- An entry,\n  on two lines.\n"
+       OR NOT oldest STREQUAL "\n* Sat Jan 01 2000 ${heading_who} - 0.1-1\n- An older entry.\n\n")
       string(APPEND failures "\n  \"${trailer}\": the RPM's changelog does not hold each entry "
-             "whole and alone:\n${rpm}")
+             "whole, under its own heading, and alone:\n${rpm}")
     endif()
   endif()
 endforeach()
