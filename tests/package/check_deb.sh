@@ -130,15 +130,17 @@ all_filled_in "$root" "$work/control"
 plays_as_the_build "$program" "$root/usr/bin/snowman" "$work" "$@"
 
 # A package for an architecture whose C library is not installed stops
-# before anything is packed, and says what to install, pinned to the
-# version of this machine's own.
+# before anything is packed, and says why and what to install, pinned to
+# the version of this machine's own.
 other=s390x
 if [ "$arch" != "$other" ] && ! dpkg-query -W "libc6:$other" >/dev/null 2>&1; then
   if "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/other" \
     -D CPACK_DEBIAN_PACKAGE_ARCHITECTURE="$other" >"$work/other.log" 2>&1; then
     fail "a package for $other was made without its C library: $(cat "$work/other.log")"
   fi
-  for words in "libc6:$other" "sudo dpkg --add-architecture $other" \
+  for words in "The $other package's dependencies come from the $other libraries the program \
+links with, and these are not installed: libc6:$other. Install them, of the very version of \
+this machine's own:" "sudo dpkg --add-architecture $other" \
     "\"libc6:$other=\$(dpkg-query -W -f='\${Version}' \"libc6:\$(dpkg --print-architecture)\")\""; do
     tr -s ' \n' '  ' <"$work/other.log" | grep -qF -- "$words" ||
       fail "without libc6:$other, cpack does not say \"$words\": $(cat "$work/other.log")"
