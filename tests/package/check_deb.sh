@@ -53,6 +53,10 @@ if echo "$depends" | grep -Eq '(^|, )(lib32|lib64|libx32)|-(i386|amd64|x32|armhf
   fail "Depends: $depends, packages of another architecture"
 fi
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 3 ] || fail "no extended description"
+# It tells the story (SNOWMAN_STORY, from cmake/story.cmake), its words in
+# their order however the lines are wrapped.
+dpkg-deb -f "$deb" Description | tail -n +2 | sed 's/^ //' | tr '\n' ' ' | grep -qF -- "$SNOWMAN_STORY" ||
+  fail "the description does not tell the story: $(dpkg-deb -f "$deb" Description)"
 # Where Debian's archive files it, and how much it matters to a system.
 [ "$(dpkg-deb -f "$deb" Section)" = misc ] || fail "Section: $(dpkg-deb -f "$deb" Section), not misc"
 [ "$(dpkg-deb -f "$deb" Priority)" = optional ] ||

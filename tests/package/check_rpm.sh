@@ -39,6 +39,8 @@ config() { sed -n "s/^set($1 \"\\(.*\\)\")\$/\\1/p" "$build/CPackConfig.cmake"; 
 [ "$(field PACKAGER)" = "$(config CPACK_PACKAGE_CONTACT)" ] ||
   fail "Packager $(field PACKAGER), not the .deb's maintainer"
 field DESCRIPTION | grep -q '^snowman plays one fixed animation' || fail "not the .deb's description"
+field DESCRIPTION | tr '\n' ' ' | grep -qF -- "$SNOWMAN_STORY" ||
+  fail "the description does not tell the story (SNOWMAN_STORY) in order: $(field DESCRIPTION)"
 # Of the shared libraries, the C library alone (with its own loader, where
 # the program names it: arm64, 32-bit ARM).
 others=$(rpm -qp --requires "$rpm" 2>/dev/null | grep '\.so' | grep -v -e '^libc\.so\.6' -e '^ld-linux' || true)
