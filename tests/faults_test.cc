@@ -276,6 +276,39 @@ INSTANTIATE_TEST_SUITE_P(Faults, SignalAtTheEnd,
                            return info.param.name;
                          });
 
+// A continue that comes while an ending signal's handler puts the found
+// settings back waits until that handler is done, and the program ends
+// first: let in, it would set the program's own mode again over what was
+// just put back, and the program would end with echo off.  strace sends
+// the end as frame 16 is written, and the continue as the handler's
+// put-back begins; a traced run with the end alone finds that call.
+TEST(ContinueInTheEnd, TheTerminalIsLeftAsFound) {
+  NEEDS_STRACE();
+  const std::string end = "write:signal=SIGTERM:when=16";
+  const ScratchFolder scratch;
+  const std::string log = scratch / "ended";
+  {
+    PtySession session(program_under_strace(log, "ioctl,write", end));
+    ASSERT_EQ(session.wait_exit(exit_limit), 128 + SIGTERM) << session.text();
+  }
+  int ioctls = 0, writes = 0, put_back = 0;
+  std::ifstream in(log);
+  for (std::string line; put_back == 0 && std::getline(in, line);) {
+    if (line.rfind("write(", 0) == 0) ++writes;
+    if (line.rfind("ioctl(", 0) != 0) continue;
+    ++ioctls;
+    if (writes >= 16 && line.find("TCSETS") != std::string::npos) put_back = ioctls;
+  }
+  ASSERT_NE(put_back, 0) << "the handler put nothing back";
+  std::vector<std::string> command = strace_words("/dev/null", "ioctl,write", end);
+  command.insert(command.end(),
+                 {"-e", "inject=ioctl:signal=SIGCONT:when=" + std::to_string(put_back)});
+  command.push_back(program_path());
+  PtySession session(command);
+  EXPECT_EQ(session.wait_exit(exit_limit), 128 + SIGTERM) << session.text();
+  EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
+}
+
 // A continue that comes while the prompt is drawn again for the one before
 // (strace sends it as that write begins) is held off until the wait, and
 // the prompt is drawn once more for it: a continue that came between the
