@@ -104,6 +104,9 @@ run_case() {
   status=$?
   [ "$status" -ne 124 ] || fail "$*: .ci/run did not end: $(tail -5 "$log")"
   [ -z "$(ls -A "$work/tmp")" ] || fail "$*: .ci/run left $(ls -A "$work/tmp") in TMPDIR"
+  # bash's word on a command of the script's that it could not run.
+  ! grep -qE "/\.ci/run: line [0-9]+: " "$log" ||
+    fail "$*: bash reports errors in .ci/run: $(grep -E '/\.ci/run: line [0-9]+: ' "$log" | head -3)"
 }
 says() { grep -qF -- "$1" "$log" || fail "$case: the log does not say \"$1\": $(tail -20 "$log")"; }
 passes() { [ "$status" -eq 0 ] || fail "$case: exited $status: $(tail -20 "$log")"; }
