@@ -19,7 +19,7 @@ set(failed FALSE)
 # the first changed text is on)
 set(cases
     "sound||||"
-    "a named hold|scenes/thaw.h|picture\\(100,|picture(long_hold,|scenes/thaw.h:LINE: .*picture\\(long_hold,.*not a number"
+    "a named hold|scenes/thaw.h|picture\\(100,|picture(long_hold,|scenes/thaw.h:LINE: .*picture\\(long_hold,.*: the hold is not a number written as it is, which cmake/frame_table.cmake reads for the documents and the checks. write it as one, picture\\(100, R\""
     "no join|scenes/frame_table.h|= join\\(|= joined(|scenes/frame_table.h: no join"
     "no rows|player/frame.h|rows_per_frame|frame_rows|player/frame.h: no rows_per_frame"
     "no width|player/frame.h|max_visible_length|widest_row|player/frame.h: no max_visible_length"
