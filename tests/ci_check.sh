@@ -84,6 +84,8 @@ if [[ " ${TESTS_FAIL:-} ${FAILS_ONCE:-} " == *" $dir "* ]]; then
   for test in Other.Test Some.Test; do
     printf "%s\n" "1/2 Testing: $test" "1/2 Test: $test" "Command: \"/bin/$test\"" \
       "Directory: /$test" "\"$test\" start time: now" "Output:" "----" \
+      "$test said 1" "$test said 2" "$test said 3" "$test said 4" "$test said 5" \
+      "$test said 6" "$test said 7" "$test said 8" "$test said 9" \
       "what $test said" "<end of output>" "Test time = 0.00 sec" "----"
   done >"$dir/Testing/Temporary/LastTest.log"
   echo "0% tests passed, 1 tests failed out of 1"
@@ -151,7 +153,10 @@ fails
 says "FAILED: the README's test command exited 8"
 says "FAILED: Some.Test (failed again by itself)"
 says "--- Some.Test, the end of its output:"
-says "what Some.Test said"
+# Its last eight lines, in order.
+tail=$(grep -A8 -F -- "--- Some.Test, the end of its output:" "$log" | tail -n 8)
+want=$(for n in 3 4 5 6 7 8 9; do echo "    Some.Test said $n"; done; echo "    what Some.Test said")
+[ "$tail" = "$want" ] || fail "$case: the failure's last lines are not its output's last eight: $tail"
 # Of the log ctest keeps, the failed test's own output alone.
 for other in "Other.Test said" "Command: " "Directory: " "start time" "Output:" "Test time"; do
   grep -qF -- "$other" "$log" && fail "$case: the failure's lines take in \"$other\""
