@@ -62,6 +62,9 @@ expect(doc/snowman.1.in ${manual} "at least ${WINDOWS_COLUMNS} columns wide" "${
 expect(doc/snowman.1.in ${manual} ".B ${prompt}" "${prompt_from}")
 expect(doc/snowman.1.in ${manual} "frames in the terminal: ${STORY} and the credit line"
        "SNOWMAN_STORY in cmake/story.cmake")
+# Which terminals have no size: either count 0, as the Sizes tests try.
+expect(doc/snowman.1.in ${manual} "reports no size (0 rows or 0 columns"
+       "the sizes the program takes for none, in Sizes/*")
 # The exit statuses a shell reports for the signals named: 128 plus the
 # signal's number, as bash's kill -l gives it on this system.
 foreach(signal INT TERM)
