@@ -187,6 +187,9 @@ PtySession::PtySession(const std::vector<std::string>& command,
 PtySession::~PtySession() {
   if (leader_ > 0 && !status_) {
     signal_program(SIGKILL);
+    // And the rest of the job, which it leads: a program traced by strace
+    // is strace's child, and would run on after strace was killed.
+    kill(-program_, SIGKILL);
     kill(leader_, SIGKILL);
     // SIGKILL ends it at once; a stand-in that has not ended in 10 s is
     // left, and said so, rather than waited for without end.
