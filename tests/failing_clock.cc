@@ -9,7 +9,6 @@
 #include <stdlib.h>
 #include <time.h>
 
-#include <cstdlib>
 #include <cstring>
 
 extern "C" int clock_gettime(clockid_t clock, timespec* now) {
@@ -30,7 +29,7 @@ extern "C" int clock_gettime(clockid_t clock, timespec* now) {
       return -1;
     }
     if (const char* step = getenv("SNOWMAN_CLOCK_STEP_MS")) {
-      const long step_ns = std::atol(step) * 1000000L;
+      const long step_ns = atol(step) * 1000000L;
       const int status = real(clock, now);
       if (status == 0 && step_ns > 0) now->tv_nsec -= now->tv_nsec % step_ns;
       return status;
