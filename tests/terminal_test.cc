@@ -511,11 +511,15 @@ TEST(Terminal, WithTheFramesRedirectedTheSettingsStayWhileTheyPlay) {
 // With the frames in a file or a pipe, the terminal gets the prompt alone,
 // and its line is ended there, so that the shell's next prompt starts on a
 // line of its own.  Where standard input is not a terminal (`snowman
-// </dev/null >file`), the prompt still goes to the controlling terminal;
-// with nothing to read, the run ends at once.
+// </dev/null >file`), or not open at all (`snowman <&- >file`, where the
+// controlling terminal opened for the prompt would take descriptor 0), the
+// prompt still goes to the controlling terminal; with nothing to read, the
+// run ends at once.
+enum class Input { terminal, null, closed };
+
 struct ElsewhereCase {
   const char* name;
-  bool input_from_null;
+  Input input;
 };
 
 void PrintTo(const ElsewhereCase& c, std::ostream* out) { *out << c.name; }
@@ -523,16 +527,18 @@ void PrintTo(const ElsewhereCase& c, std::ostream* out) { *out << c.name; }
 class FramesElsewhere : public testing::TestWithParam<ElsewhereCase> {};
 
 TEST_P(FramesElsewhere, TheTerminalGetsThePromptOnALineOfItsOwn) {
-  const bool input_from_null = GetParam().input_from_null;
-  PtySession session(program_command(), {}, [input_from_null] {
+  const Input input = GetParam().input;
+  PtySession session(program_command(), {}, [input] {
     frames_to_null();
-    if (input_from_null) {
+    if (input == Input::null) {
       const int fd = open("/dev/null", O_RDONLY);
       dup2(fd, STDIN_FILENO);
       close(fd);
+    } else if (input == Input::closed) {
+      close(STDIN_FILENO);
     }
   });
-  if (!input_from_null) {
+  if (input == Input::terminal) {
     ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
     session.read_for(300ms);
     session.type("x");
@@ -542,8 +548,9 @@ TEST_P(FramesElsewhere, TheTerminalGetsThePromptOnALineOfItsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, FramesElsewhere,
-                         testing::Values(ElsewhereCase{"InputFromTheTerminal", false},
-                                         ElsewhereCase{"InputFromNull", true}),
+                         testing::Values(ElsewhereCase{"InputFromTheTerminal", Input::terminal},
+                                         ElsewhereCase{"InputFromNull", Input::null},
+                                         ElsewhereCase{"InputClosed", Input::closed}),
                          [](const testing::TestParamInfo<ElsewhereCase>& info) {
                            return info.param.name;
                          });
