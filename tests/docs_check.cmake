@@ -65,6 +65,16 @@ expect(doc/snowman.1.in ${manual} "frames in the terminal: ${STORY} and the cred
 # Which terminals have no size: either count 0, as the Sizes tests try.
 expect(doc/snowman.1.in ${manual} "reports no size (0 rows or 0 columns"
        "the sizes the program takes for none, in Sizes/*")
+# The example of a terminal that is not the controlling one takes the key
+# from and draws on the same terminal, as OtherTerminal.* runs it.
+file(READ "${manual}" manual_text)
+if(NOT manual_text MATCHES "\"snowman </dev/pts/([0-9]+) >/dev/pts/([0-9]+)\""
+   OR NOT CMAKE_MATCH_1 STREQUAL CMAKE_MATCH_2)
+  message(SEND_ERROR "doc/snowman.1.in does not give the other terminal's example as\n"
+                     "  \"snowman </dev/pts/N >/dev/pts/N\"\nwith one terminal N for the key and "
+                     "the frames: write it so in doc/snowman.1.in")
+  math(EXPR failures "${failures} + 1")
+endif()
 # The exit statuses a shell reports for the signals named: 128 plus the
 # signal's number, as bash's kill -l gives it on this system.
 foreach(signal INT TERM)
