@@ -1,0 +1,39 @@
+#!/bin/sh
+# What the build does to a .deb once CPack has made it, tried on a small
+# package of known files: Installed-Size, whatever number CPack put there
+# (a count of the staging folder, which holds its filesystem's directory
+# sizes), becomes what dpkg-gencontrol counts; and an unpacked tree that an
+# earlier run, cut short, left beside the package is not packed with it.
+#   check_post_build.sh CMAKE SOURCE_DIR WORK_DIR
+set -u
+cmake=$1 source=$2 work=$3
+. "$(dirname "$0")/common.sh"
+needs dpkg-deb python3
+
+rm -rf "$work"
+mkdir -p "$work/tmp"
+TMPDIR=$work/tmp  # what dpkg-deb leaves stays in here
+export TMPDIR
+staged=$work/staged
+mkdir -p "$staged/DEBIAN" "$staged/usr/share/doc/fixture"
+head -c 2000 /dev/zero >"$staged/usr/share/doc/fixture/notes"
+printf 'Package: fixture\nVersion: 1.0\nArchitecture: all\nMaintainer: %s\nInstalled-Size: %s\nDescription: %s\n' \
+  'someone <someone@example.org>' 100 'a package of known files' >"$staged/DEBIAN/control"
+deb=$work/fixture_1.0_all.deb
+dpkg-deb --root-owner-group --build "$staged" "$deb" >/dev/null || fail "dpkg-deb could not make the fixture"
+mkdir -p "$deb.tree/usr/share/doc/fixture"
+echo 'dropped from the install since' >"$deb.tree/usr/share/doc/fixture/dropped"
+
+SOURCE_DATE_EPOCH=946684800 "$cmake" "-DCPACK_PACKAGE_FILES=$deb" "-Dsnowman_python3=$(command -v python3)" \
+  -P "$source/cmake/cpack-post-build.cmake" >"$work/post-build.log" 2>&1 ||
+  fail "the post-build failed: $(cat "$work/post-build.log")"
+dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' >"$work/files"
+[ "$(cat "$work/files")" = ./usr/share/doc/fixture/notes ] ||
+  fail "packed with what an earlier run left unpacked: $(cat "$work/files")"
+# 1 KiB for each directory (the top one, usr, share, doc, fixture) and 2
+# for the 2000 bytes of notes.
+size=$(dpkg-deb -f "$deb" Installed-Size)
+[ "$size" = 7 ] || fail "Installed-Size: $size where CPack had 100, not the 7 dpkg-gencontrol counts"
+[ ! -e "$deb.tree" ] || fail "the unpacked tree is left beside the package"
+rm -rf "$work"
+echo "Installed-Size counted again, and nothing packed from an earlier run"
