@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 
 #include "player/terminal-posix.h"
@@ -32,9 +33,24 @@ TEST_P(Handler, LeavesErrnoAsItFoundIt) {
     _exit(errno == EDOM ? 0 : 1);
   }
   // Under an emulator the dropped stop may stop it after all: a shell
-  // would continue it.
+  // would continue it.  A handler that never returns (one that lets its
+  // own stop in again at once) keeps the child busy: it is given 10 s.
   int status = 0;
-  while (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status)) kill(child, SIGCONT);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    const pid_t ended = waitpid(child, &status, WUNTRACED | WNOHANG);
+    if (ended == child && WIFSTOPPED(status)) {
+      kill(child, SIGCONT);
+    } else if (ended == child) {
+      break;
+    } else if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "still running after 10 s: the handler did not return";
+    } else {
+      usleep(10000);
+    }
+  }
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "errno changed by the handler";
 }
