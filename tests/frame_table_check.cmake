@@ -1,9 +1,14 @@
 # cmake/frame_table.cmake reads a copy of the scenes and the player's
 # headers as the build reads them, or stops and names the file it could
 # not read: a picture whose hold is not a number written as it is would
-# otherwise be left out of every count the documents give.
+# otherwise be left out of every count the documents give.  And what it
+# read is what the checks that are not CMake or C++ are handed in their
+# environment (SNOWMAN_TABLE_ENVIRONMENT): the run under Wine takes its
+# least time from there, the package checks their rows.
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DFRAMES=... -DHOLDS_MS=...
-#         -P frame_table_check.cmake
+#         -DHOLDS=... -DROWS_PER_FRAME=... -DROWS_PLAYED=... -DPROMPT=<...>
+#         -P frame_table_check.cmake    (with that environment)
+# (The prompt in <>, which keep its last blank through cmake -D.)
 cmake_minimum_required(VERSION 3.20)
 if(DEFINED READ_COPY)
   # One reading of a copy, in a cmake of its own: a stop ends only it.
@@ -69,6 +74,17 @@ foreach(case IN LISTS cases)
   endif()
 endforeach()
 file(REMOVE_RECURSE ${scratch})
+
+string(REGEX REPLACE "^<(.*)>$" "\\1" PROMPT "${PROMPT}")
+foreach(name HOLDS HOLDS_MS ROWS_PER_FRAME ROWS_PLAYED PROMPT)
+  if(NOT "$ENV{SNOWMAN_${name}}" STREQUAL "${${name}}")
+    message(SEND_ERROR "the checks are handed SNOWMAN_${name}=\"$ENV{SNOWMAN_${name}}\", not "
+                       "\"${${name}}\" as cmake/frame_table.cmake read it: mend "
+                       "SNOWMAN_TABLE_ENVIRONMENT there")
+    set(failed TRUE)
+  endif()
+endforeach()
 if(NOT failed)
-  message(STATUS "the frame table is read, or the file it cannot read is named")
+  message(STATUS "the frame table is read, or the file it cannot read is named; the checks "
+                 "are handed what was read")
 endif()
