@@ -54,20 +54,22 @@ TEST(Terminal, PlaysFrameByFrameThenWaitsForAKey) {
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.read_for(700ms);
   EXPECT_TRUE(session.running()) << "it did not wait for a key";
-  // Waiting for one key changes what keys do, and nothing else: the
-  // output is processed as before, and a serial line keeps its speed and
-  // its character size (a speed of 0 would hang it up).
+  // Read while the prompt waits, judged once the run has ended.
   const termios at_prompt = session.settings();
-  const termios& found = session.initial_settings();
-  EXPECT_EQ(at_prompt.c_oflag, found.c_oflag) << "output processing changed at the prompt";
-  EXPECT_EQ(at_prompt.c_cflag, found.c_cflag) << "the line's speed or size changed at the prompt";
-  EXPECT_EQ(at_prompt.c_iflag | IXON, found.c_iflag | IXON) << "input changed but flow control";
   const long writes = session.writes_made();
   session.type("x");
   EXPECT_EQ(session.wait_exit(exit_limit), 0);
 
   // Judged once the run has ended, with all of it read.
   EXPECT_TRUE(every_hold_kept(session));
+
+  // Waiting for one key changes what keys do, and nothing else: the
+  // output is processed as before, and a serial line keeps its speed and
+  // its character size (a speed of 0 would hang it up).
+  const termios& found = session.initial_settings();
+  EXPECT_EQ(at_prompt.c_oflag, found.c_oflag) << "output processing changed at the prompt";
+  EXPECT_EQ(at_prompt.c_cflag, found.c_cflag) << "the line's speed or size changed at the prompt";
+  EXPECT_EQ(at_prompt.c_iflag | IXON, found.c_iflag | IXON) << "input changed but flow control";
 
   // No half-drawn screen for the terminal to paint: each frame goes out in
   // one write, and so does the prompt.  (The terminal may still hand one
