@@ -23,9 +23,11 @@ for target in package package_source; do
   fi
   grep -q "needs python3, which was not installed" "$work/$target.log" ||
     fail "$target did not say it needs python3: $(cat "$work/$target.log")"
-  if grep -q "CPack" "$work/$target.log"; then
-    fail "$target said more than that: $(cat "$work/$target.log")"
-  fi
+  # Nothing else but the build tool's own word that the target failed:
+  # no CPack, and no shell's error from a command that could not run.
+  said=$(grep -v "needs python3, which was not installed" "$work/$target.log" |
+    grep -Ev '^(g?make(\[[0-9]+\])?: \*\*\* |ninja: build stopped|FAILED: )')
+  [ -z "$said" ] || fail "$target said more than that: $said"
 done
 rm -rf "$work" "$work.log"
 
