@@ -145,6 +145,12 @@ done < <(grep '^CXX=' "$work/calls.log")
 grep -q 'Errors while running CTest, again' "$log" && fail "$case: ctest's own words in the log"
 # A played build says what it played, under its own name.
 says "$played: 2 rows, the same as the native build's"
+# Each pass is headed with what it is: the sanitizers by name, and each
+# cross build by its triplet and its architecture, a played one as played.
+says "=== AddressSanitizer and UndefinedBehaviorSanitizer ("
+deb_arch() { sed -n 's/^set(snowman_deb_arch \(.*\))$/\1/p' "$source/cmake/$1.cmake"; }
+for triplet in $(with_ci tests); do says "=== cross-built for $triplet ($(deb_arch "$triplet")) ("; done
+for triplet in $(with_ci played); do says "=== cross-built for $triplet ($(deb_arch "$triplet")), played ("; done
 at_most_two_suites
 
 case="the README's tests fail"
