@@ -25,3 +25,16 @@ foreach(target "${folder}" /dev/full)
   endif()
 endforeach()
 file(REMOVE_RECURSE "${folder}")
+# Run by hand with no picture to write, or with more than one, it says how
+# it is run, under the name it was run by, and writes nothing.
+foreach(arguments "" "one.svg;two.svg")
+  execute_process(COMMAND "${GENERATOR}" ${arguments} RESULT_VARIABLE result ERROR_VARIABLE said
+                  WORKING_DIRECTORY "${BUILD_DIR}")
+  if(NOT result EQUAL 2 OR NOT said STREQUAL "usage: ${GENERATOR} OUTPUT.svg\n")
+    message(SEND_ERROR "the generator, given \"${arguments}\", exited ${result} and said: ${said}")
+  endif()
+endforeach()
+if(EXISTS "${BUILD_DIR}/one.svg" OR EXISTS "${BUILD_DIR}/two.svg")
+  message(SEND_ERROR "the generator, given two pictures to write, wrote one")
+  file(REMOVE "${BUILD_DIR}/one.svg" "${BUILD_DIR}/two.svg")
+endif()
