@@ -811,6 +811,29 @@ TEST(OtherProgram, EndedWhilePlayingItLeavesThePagersSettings) {
   EXPECT_EQ(now.c_oflag, pagers.c_oflag) << "the pager's settings were changed";
 }
 
+// Another program that takes the terminal while the frames play on it (a
+// job that sets it raw, and reads without waiting: no minimum, no time)
+// has settings none of the program's modes has, even the one for the key
+// it has not yet asked for: ended by a signal, it leaves them as they are.
+TEST(OtherProgram, ItsRawSettingsTakenWhilePlayingAreLeftAlone) {
+  PtySession session(program_command());
+  session.read_for(1s);
+  ASSERT_TRUE(session.running()) << session.text();
+  termios raw = session.settings();
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  session.set_settings(raw);
+  session.send(SIGTERM);
+  ASSERT_TRUE(session.wait_exit(exit_limit).has_value()) << "still running";
+  EXPECT_EQ(session.ended_by(), SIGTERM);
+  const termios now = session.settings();
+  EXPECT_EQ(now.c_lflag, raw.c_lflag) << "the other program's settings were changed";
+  EXPECT_EQ(now.c_iflag, raw.c_iflag) << "the other program's settings were changed";
+  EXPECT_EQ(now.c_cc[VMIN], 0) << "the other program's settings were changed";
+}
+
 // And where the other program still has the terminal when the key comes,
 // its settings are the ones put back.
 TEST(OtherProgram, ItsSettingsStillThereArePutBack) {
