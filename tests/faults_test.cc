@@ -276,20 +276,34 @@ INSTANTIATE_TEST_SUITE_P(Faults, SignalAtTheEnd,
                            return info.param.name;
                          });
 
-// A continue that comes while an ending signal's handler puts the found
-// settings back waits until that handler is done, and the program ends
-// first: let in, it would set the program's own mode again over what was
-// just put back, and the program would end with echo off.  strace sends
-// the end as frame 16 is written, and the continue as the handler's
-// put-back begins; a traced run with the end alone finds that call.
-TEST(ContinueInTheEnd, TheTerminalIsLeftAsFound) {
+// A signal that comes while an ending signal's handler puts the found
+// settings back waits until that handler is done, and the program ends by
+// the first end: a continue let in would set the program's own mode again
+// over what was just put back, and the program would end with echo off; a
+// second end let in would end it by that one instead, after another line
+// end.  strace sends the first end as frame 16 is written, and the second
+// signal as the handler's put-back begins; a traced run with the first end
+// alone finds that call.
+struct SecondSignal {
+  const char* name;
+  const char* first;  // as strace names it
+  int first_number;
+  const char* then;
+};
+
+void PrintTo(const SecondSignal& c, std::ostream* out) { *out << c.name; }
+
+class InTheEnd : public testing::TestWithParam<SecondSignal> {};
+
+TEST_P(InTheEnd, ASecondSignalWaitsForTheHandler) {
   NEEDS_STRACE();
-  const std::string end = "write:signal=SIGTERM:when=16";
+  const SecondSignal& c = GetParam();
+  const std::string end = std::string("write:signal=") + c.first + ":when=16";
   const ScratchFolder scratch;
   const std::string log = scratch / "ended";
   {
     PtySession session(program_under_strace(log, "ioctl,write", end));
-    ASSERT_EQ(session.wait_exit(exit_limit), 128 + SIGTERM) << session.text();
+    ASSERT_EQ(session.wait_exit(exit_limit), 128 + c.first_number) << session.text();
   }
   int ioctls = 0, writes = 0, put_back = 0;
   std::ifstream in(log);
@@ -301,13 +315,19 @@ TEST(ContinueInTheEnd, TheTerminalIsLeftAsFound) {
   }
   ASSERT_NE(put_back, 0) << "the handler put nothing back";
   std::vector<std::string> command = strace_words("/dev/null", "ioctl,write", end);
-  command.insert(command.end(),
-                 {"-e", "inject=ioctl:signal=SIGCONT:when=" + std::to_string(put_back)});
+  command.insert(command.end(), {"-e", std::string("inject=ioctl:signal=") + c.then +
+                                           ":when=" + std::to_string(put_back)});
   command.push_back(program_path());
   PtySession session(command);
-  EXPECT_EQ(session.wait_exit(exit_limit), 128 + SIGTERM) << session.text();
+  EXPECT_EQ(session.wait_exit(exit_limit), 128 + c.first_number) << session.text();
   EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, InTheEnd,
+    testing::Values(SecondSignal{"SIGCONT_while_SIGTERM_ends_it", "SIGTERM", SIGTERM, "SIGCONT"},
+                    SecondSignal{"SIGTERM_while_SIGINT_ends_it", "SIGINT", SIGINT, "SIGTERM"}),
+    [](const testing::TestParamInfo<SecondSignal>& info) { return info.param.name; });
 
 // A continue that comes while the prompt is drawn again for the one before
 // (strace sends it as that write begins) is held off until the wait, and
