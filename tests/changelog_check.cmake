@@ -6,8 +6,18 @@
 # says.  The RPM's changelog made from it holds each entry with its own
 # items whole, under its own heading (its day, who made it, its version),
 # and no other entry's.
+# A trailer with no date it can read, in any entry, stops the build and
+# says which.
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -P changelog_check.cmake
 cmake_minimum_required(VERSION 3.20)
+if(DEFINED READ_CHANGELOG)
+  # One reading, in a cmake of its own: a stop ends only it.
+  set(PROJECT_VERSION 9.9)
+  set(PROJECT_SOURCE_DIR "${READ_CHANGELOG}/source")
+  set(PROJECT_BINARY_DIR "${READ_CHANGELOG}/build")
+  include("${SOURCE_DIR}/cmake/changelog.cmake")
+  return()
+endif()
 set(cases
     "Mon, 01 Mar 2027 09:30:00 +0130|1803888000|2027-03-01"
     "Thu, 29 Feb 2024 23:59:59 -1000|1709287199|2024-02-29"
@@ -54,8 +64,28 @@ foreach(case IN LISTS cases)
     endif()
   endif()
 endforeach()
+
+set(undated " -- someone <someone@example.org>  the first of January")
+file(REMOVE_RECURSE "${WORK_DIR}/changelog-check")
+file(WRITE "${WORK_DIR}/changelog-check/source/packaging/changelog.in"
+     "snowman (@PROJECT_VERSION@) unstable; urgency=medium\n\n  * An entry.\n\n"
+     " -- someone <someone@example.org>  Sun, 20 Dec 2026 12:00:00 +0000\n\n"
+     "snowman (0.1) unstable; urgency=medium\n\n  * An older entry.\n\n${undated}\n")
+execute_process(COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${SOURCE_DIR}
+                        -DREAD_CHANGELOG=${WORK_DIR}/changelog-check -P "${CMAKE_CURRENT_LIST_FILE}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE said)
+# (Read as a paragraph: CMake lays its messages out in lines of its own.)
+string(REGEX REPLACE "[ \n]+" " " said "${said}")
+string(REGEX REPLACE "[ \n]+" " " undated_said "${undated}")
+string(FIND "${said}" "packaging/changelog.in: no date in \"${undated_said}\"" at)
+if(result EQUAL 0 OR at LESS 0)
+  string(APPEND failures "\n  an older entry's trailer with no date did not stop the build with "
+         "\"packaging/changelog.in: no date in \"${undated}\"\": it exited ${result} and said: "
+         "${said}")
+endif()
 file(REMOVE_RECURSE "${WORK_DIR}/changelog-check")
 if(failures)
   message(FATAL_ERROR "cmake/changelog.cmake reads the changelog wrongly:${failures}")
 endif()
-message(STATUS "every trailer's seconds and day as date(1) has them, and the RPM's entries whole")
+message(STATUS "every trailer's seconds and day as date(1) has them, the RPM's entries whole, "
+               "and a trailer with no date stops the build")
