@@ -44,5 +44,9 @@ cpack=$(dirname "$cmake")/cpack
 grep -q "needs python3" "$work/cpack.log" ||
   fail "cpack without python3 did not say it needs it: $(cat "$work/cpack.log")"
 [ -z "$(find "$work/made" -name '*.deb' 2>/dev/null)" ] || fail "cpack without python3 made a package"
+# It stops before it begins: nothing installed for packing, nothing packed.
+if grep -q '^CPack: ' "$work/cpack.log"; then
+  fail "cpack without python3 began to pack: $(grep '^CPack: ' "$work/cpack.log")"
+fi
 rm -rf "$work" "$work.log"
 echo "package and package_source stop and say they need python3, and nothing else; so does cpack"
