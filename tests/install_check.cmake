@@ -14,6 +14,7 @@ set(others bin/other share/doc/other/README share/man/man1/other.1)
 # What the install puts under the prefix.
 set(installed bin/snowman share/man/man1/snowman.1.gz share/doc/snowman/copyright
               share/doc/snowman/changelog.gz)
+set(gone share/doc/snowman/copyright)
 # A file outside the prefix that the record names (a record made by hand,
 # or by an older build): left alone, and said to be.
 set(outside "${BUILD_DIR}/install-check-outside/kept")
@@ -43,6 +44,8 @@ foreach(between "nothing" "a package's staged install")
   endif()
   file(WRITE "${outside}" "not the install's\n")
   file(APPEND "${BUILD_DIR}/installed.txt" "${outside}\n")
+  # One file taken away by hand since: nothing to remove, and not said to be.
+  file(REMOVE "${prefix}/${gone}")
   # As the README has it: no prefix given.
   execute_process(COMMAND "${CMAKE_COMMAND}" -P "${BUILD_DIR}/uninstall.cmake"
                   RESULT_VARIABLE result OUTPUT_VARIABLE said)
@@ -63,10 +66,13 @@ foreach(between "nothing" "a package's staged install")
     message(FATAL_ERROR "uninstall.cmake did not leave ${outside}, outside the prefix, alone and "
                         "say so: ${said}")
   endif()
-  # It says what it takes away, each file by name.
+  # It says what it takes away, each file by name, and nothing else.
   foreach(file IN LISTS installed)
     string(FIND "${said}" "Removing: ${prefix}/${file}" at)
-    if(at LESS 0)
+    if(file STREQUAL gone AND NOT at LESS 0)
+      message(FATAL_ERROR "uninstall.cmake said it removed ${prefix}/${file}, which was gone: "
+                          "${said}")
+    elseif(NOT file STREQUAL gone AND at LESS 0)
       message(FATAL_ERROR "uninstall.cmake did not say it removed ${prefix}/${file}: ${said}")
     endif()
   endforeach()
