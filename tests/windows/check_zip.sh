@@ -42,6 +42,10 @@ grep -q 'MIT License' "$work/unpacked/$name/LICENSE.txt" || fail "LICENSE.txt is
 tr -d '\r' <"$work/unpacked/$name/README.txt" | tr -s ' \n' '  ' |
   grep -qF "waits for a key: ${SNOWMAN_STORY:?from cmake/story.cmake}." ||
   fail "README.txt does not tell what the animation shows: $(head -8 "$work/unpacked/$name/README.txt")"
+# Plain text that Notepad does not refill: every line at most 76
+# characters, the story's as the rest.
+tr -d '\r' <"$work/unpacked/$name/README.txt" | awk 'length($0) > 76 { print; bad = 1 } END { exit bad }' >"$work/long" ||
+  fail "README.txt has lines longer than 76 characters: $(cat "$work/long")"
 all_filled_in "$work/unpacked"
 
 exe=$work/unpacked/$name/snowman.exe
