@@ -3,7 +3,8 @@
 # order on the program's thread: each frame written whole (the flush of
 # standard output, whose buffer holds a frame), then held with Sleep, then
 # cleared with CLS, so that no console is shown blank for a hold; after
-# the last, PAUSE.  Each frame's hold is the frame table's (SNOWMAN_HOLDS,
+# the last, PAUSE; before them, the timer asked for 1 ms ticks.  Each
+# frame's hold is the frame table's (SNOWMAN_HOLDS,
 # which the test's environment takes from cmake/frame_table.cmake).
 #   call_order.sh WINE PREFIX WINDOWS_EXE WORK_DIR
 set -u
@@ -24,6 +25,12 @@ grep "^$thread:Call \(msvcrt.fflush\|KERNEL32.Sleep\|msvcrt.system\)(" "$work/re
   sed -e 's/.*fflush(.*/write/' \
     -e 's/.*Sleep(0*\([0-9a-f]*\)).*/sleep-\1/' \
     -e 's/.*system([0-9a-f]* "\([A-Z]*\)").*/\1/' >"$work/calls"
+
+# Before all that, the timer asked for ticks of 1 ms, and given them: at
+# the default 15.6 ms every hold would run long by up to a tick.
+grep -q "^$thread:Ret  winmm.timeBeginPeriod() retval=00000000 " "$work/relay" &&
+  grep -q "^$thread:Call winmm.timeBeginPeriod(00000001) " "$work/relay" ||
+  fail "timeBeginPeriod(1) was not called, or failed: $(grep -m2 'timeBeginPeriod' "$work/relay")"
 
 expected=$work/expected
 : >"$expected"
