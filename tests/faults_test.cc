@@ -544,6 +544,24 @@ TEST(FailedSleep, HoldsStillLastAndDoNotSpin) {
   }
 }
 
+// And one of those plain sleeps cut short by a signal (strace makes the
+// fifth fail with EINTR): it is slept again, and once a plain sleep has
+// run out, its hold is over, whatever errno still says.
+TEST(FailedSleep, AnInterruptedPlainSleepEndsWhenItRunsOut) {
+  NEEDS_STRACE();
+  const ScratchFolder scratch;
+  const std::string log = scratch / "plain-sleeps.log";
+  std::vector<std::string> wrapper = strace_words(log, "clock_nanosleep,nanosleep,select,pselect6",
+                                                  "clock_nanosleep,nanosleep:error=EINVAL");
+  wrapper.insert(wrapper.end(), {"-e", "inject=select,pselect6:error=EINTR:when=5"});
+  const Outcome run = run_program({}, Stream::dev_null, Stream::file, {}, wrapper);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_LT(run.cpu, 1s) << "it spun once a plain sleep had run out";
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), rows_played);
+  EXPECT_EQ(plain_sleeps_asked(log).size(), frame_table.size() + 1)
+      << "one plain sleep a hold, and the interrupted one again";
+}
+
 }  // namespace
 
 namespace {
