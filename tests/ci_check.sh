@@ -40,7 +40,7 @@ case $1 in
   --print-foreign-architectures) printf "%s\n" ${FOREIGN:-} ;;
 esac'
 stub git 'exit 0'
-stub clang-format 'exit ${FORMAT_FAILS:-0}'
+stub clang-format 'if [ "${FORMAT_FAILS:-0}" = 1 ]; then echo "player/main.cc:1:1: error: code should be clang-formatted" >&2; exit 1; fi'
 stub setsid '[ "$1" = -w ] && shift; exec "$@"'
 # The emulator runs the cross build's program, which plays the native
 # rows, or others where the case says so.
@@ -215,6 +215,11 @@ case="the formatting is not clang-format's"
 run_case FORMAT_FAILS=1
 fails
 grep -q '^cmake ' "$work/calls.log" && fail "$case: it went on to build"
+# What clang-format says comes under the formatting's heading.
+heading=$(grep -n '^=== formatting (' "$log" | cut -d: -f1)
+complaint=$(grep -n 'code should be clang-formatted' "$log" | cut -d: -f1)
+[ -n "$heading" ] && [ -n "$complaint" ] && [ "$heading" -lt "$complaint" ] ||
+  fail "$case: clang-format's words are not under the formatting heading: $(head -5 "$log")"
 
 case="tools are missing"
 run_case MISSING="tmux g++-$tested"
