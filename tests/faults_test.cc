@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 // clean run first.
 struct SettingFault {
   const char* name;
-  const char* error;
+  const char* error;  // "": the call is made, and only the signal comes
   int setting;        // the n-th call that sets the settings fails
   bool calls_before;  // or instead, every terminal call since the one before it
   const char* key;    // what to type at the prompt
@@ -203,11 +203,15 @@ TEST_P(FailedSetting, TerminalAsFoundAndEachModeStillHad) {
   const std::string when =
       c.calls_before ? std::to_string(calls[c.setting - 2] + 1) + ".." + std::to_string(setting - 1)
                      : std::to_string(setting);
+  const std::string error = *c.error != '\0' ? std::string(":error=") + c.error : "";
   const std::string signal = c.signal != 0 ? ":signal=" + std::to_string(c.signal) : "";
-  PtySession session(program_under_strace(
-      "/dev/null", "ioctl", std::string("ioctl:error=") + c.error + signal + ":when=" + when));
-  ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
-  EXPECT_FALSE(session.terminal_as_found()) << "echo is on while the frames play";
+  PtySession session(
+      program_under_strace("/dev/null", "ioctl", "ioctl" + error + signal + ":when=" + when));
+  // (Ended as echo goes off, it plays no frame.)
+  if (c.signal == 0 || c.setting > 1) {
+    ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
+    EXPECT_FALSE(session.terminal_as_found()) << "echo is on while the frames play";
+  }
   if (c.signal != 0) {
     EXPECT_EQ(session.wait_exit(exit_limit), 128 + c.signal) << "the signal did not end the run";
     EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
@@ -232,6 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingFault{"EIO_one_key_mode", "EIO", 2, false, "y\r"},
                     SettingFault{"SIGTERM_in_one_key_mode", "EINTR", 2, false, "", SIGTERM},
                     SettingFault{"SIGINT_in_one_key_mode", "EINTR", 2, false, "", SIGINT},
+                    // Ended as echo has just gone off: the program's own.
+                    SettingFault{"SIGTERM_as_echo_goes_off", "", 1, false, "", SIGTERM},
                     // The prompt's checks of the terminal fail: no one-key
                     // mode, so Enter ends the wait, and echo must come back.
                     SettingFault{"ENOTTY_before_one_key_mode", "ENOTTY", 2, true, "y\r"}),
