@@ -80,6 +80,14 @@ foreach(between "nothing" "a package's staged install")
   if(NOT record STREQUAL "")
     message(FATAL_ERROR "uninstall.cmake left installed.txt naming files: ${record}")
   endif()
+  # Run again, with nothing installed, it says so.
+  execute_process(COMMAND "${CMAKE_COMMAND}" -P "${BUILD_DIR}/uninstall.cmake"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE said)
+  string(FIND "${said}" "Nothing to take away: ${BUILD_DIR}/installed.txt names no install" at)
+  if(NOT result EQUAL 0 OR at LESS 0)
+    message(FATAL_ERROR "uninstall.cmake run again exited ${result} and did not say there was "
+                        "nothing to take away: ${said}")
+  endif()
 endforeach()
 file(REMOVE_RECURSE "${prefix}" "${staged}" "${BUILD_DIR}/install-check-outside")
 message(STATUS "installed where they go, and taken away again with nothing else touched")
