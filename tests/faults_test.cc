@@ -335,6 +335,22 @@ INSTANTIATE_TEST_SUITE_P(
                     SecondSignal{"SIGTERM_while_SIGINT_ends_it", "SIGINT", SIGINT, "SIGTERM"}),
     [](const testing::TestParamInfo<SecondSignal>& info) { return info.param.name; });
 
+// An end that comes once the key is read, as the prompt's line is ended
+// (strace sends SIGTERM as that write is made): the signals held off while
+// the settings went back are let in again, and it ends the program as it
+// always would.
+TEST(EndAfterTheKey, EndsTheProgramByItsSignal) {
+  NEEDS_STRACE();
+  const std::string line_end = std::to_string(write_after_the_last_frame + 1);
+  PtySession session(
+      program_under_strace("/dev/null", "write", "write:signal=SIGTERM:when=" + line_end));
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(300ms);
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(exit_limit), 128 + SIGTERM) << "the end was held off for good";
+  EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
+}
+
 // A continue that comes while the prompt is drawn again for the one before
 // (strace sends it as that write begins) is held off until the wait, and
 // the prompt is drawn once more for it: a continue that came between the
