@@ -75,6 +75,21 @@ numbers = ((parts[0] << 16) | parts[1], (parts[2] << 16) | parts[3])
 sys.exit(0 if (file_ms, file_ls) == numbers == (product_ms, product_ls) and file_type == 1
          and os_kind == 0x40004 else f"{(file_ms, file_ls, product_ms, product_ls, os_kind, file_type)}")
 FIXED
+# The language and code page it says its strings are in name their block,
+# which is where Windows looks for them.
+python3 - "$exe" <<'TRANSLATION' || fail "the version resource's translation names no block of its strings"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+key = "Translation".encode("utf-16-le") + b"\0\0"
+at = data.find(key)
+if at < 0:
+    sys.exit("no Translation")
+value = at + len(key) + (-(at + len(key)) % 4)
+language, code_page = struct.unpack_from("<HH", data, value)
+block = f"{language:04X}{code_page:04X}"
+found = any(data.find(name.encode("utf-16-le") + b"\0\0") >= 0 for name in (block, block.lower()))
+sys.exit(0 if found else f"no block {block}")
+TRANSLATION
 # Stamped with the changelog's date, in the zip and by an install of the
 # build that strips it, where no SOURCE_DATE_EPOCH is set.
 stamped() { TZ=UTC "$objdump" -p "$1" | sed -n 's/^Time\/Date[[:space:]]*//p'; }
