@@ -21,8 +21,8 @@ for target in package package_source; do
   if "$cmake" --build "$work" --target "$target" >"$work/$target.log" 2>&1; then
     fail "$target was made without python3"
   fi
-  grep -q "needs python3, which was not installed" "$work/$target.log" ||
-    fail "$target did not say it needs python3: $(cat "$work/$target.log")"
+  grep -qF "needs python3, which was not installed when this build was configured: sudo apt install python3, then configure again (cmake -B $work)." "$work/$target.log" ||
+    fail "$target did not say it needs python3, and how to configure this build again: $(cat "$work/$target.log")"
   # Nothing else but the build tool's own word that the target failed:
   # no CPack, and no shell's error from a command that could not run.
   said=$(grep -v "needs python3, which was not installed" "$work/$target.log" |
