@@ -797,18 +797,25 @@ TEST(OtherProgram, ItsSettingsPutBackMeanwhileAreLeftAlone) {
 
 // `snowman | less -R`, ended by a signal while it plays: it has not taken
 // the terminal, which is less's, so it leaves less's settings as they are.
-TEST(OtherProgram, EndedWhilePlayingItLeavesThePagersSettings) {
-  PtySession session(program_command(), {}, frames_to_a_pager);
-  session.read_for(1s);
-  ASSERT_TRUE(session.running()) << session.text();
-  const termios pagers = session.settings();
+// Ended by SIGTERM while it plays, with `theirs` another program's settings
+// on the terminal: they are as that program left them.
+void ended_while_playing_leaves(PtySession& session, const termios& theirs) {
   session.send(SIGTERM);
   ASSERT_TRUE(session.wait_exit(exit_limit).has_value()) << "still running";
   EXPECT_EQ(session.ended_by(), SIGTERM);
   const termios now = session.settings();
-  EXPECT_EQ(now.c_lflag, pagers.c_lflag) << "the pager's settings were changed";
-  EXPECT_EQ(now.c_iflag, pagers.c_iflag) << "the pager's settings were changed";
-  EXPECT_EQ(now.c_oflag, pagers.c_oflag) << "the pager's settings were changed";
+  EXPECT_EQ(now.c_lflag, theirs.c_lflag) << "the other program's settings were changed";
+  EXPECT_EQ(now.c_iflag, theirs.c_iflag) << "the other program's settings were changed";
+  EXPECT_EQ(now.c_oflag, theirs.c_oflag) << "the other program's settings were changed";
+  EXPECT_EQ(now.c_cc[VMIN], theirs.c_cc[VMIN]) << "the other program's settings were changed";
+  EXPECT_EQ(now.c_cc[VTIME], theirs.c_cc[VTIME]) << "the other program's settings were changed";
+}
+
+TEST(OtherProgram, EndedWhilePlayingItLeavesThePagersSettings) {
+  PtySession session(program_command(), {}, frames_to_a_pager);
+  session.read_for(1s);
+  ASSERT_TRUE(session.running()) << session.text();
+  ended_while_playing_leaves(session, session.settings());
 }
 
 // Another program that takes the terminal while the frames play on it (a
@@ -825,13 +832,7 @@ TEST(OtherProgram, ItsRawSettingsTakenWhilePlayingAreLeftAlone) {
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   session.set_settings(raw);
-  session.send(SIGTERM);
-  ASSERT_TRUE(session.wait_exit(exit_limit).has_value()) << "still running";
-  EXPECT_EQ(session.ended_by(), SIGTERM);
-  const termios now = session.settings();
-  EXPECT_EQ(now.c_lflag, raw.c_lflag) << "the other program's settings were changed";
-  EXPECT_EQ(now.c_iflag, raw.c_iflag) << "the other program's settings were changed";
-  EXPECT_EQ(now.c_cc[VMIN], 0) << "the other program's settings were changed";
+  ended_while_playing_leaves(session, raw);
 }
 
 // And where the other program still has the terminal when the key comes,
