@@ -351,6 +351,50 @@ TEST(EndAfterTheKey, EndsTheProgramByItsSignal) {
   EXPECT_TRUE(session.terminal_as_found()) << "the terminal was left changed";
 }
 
+// Started in the background, and brought to the foreground just as the
+// program has looked and found itself still in the background: the
+// continue that fg sends waits until what it found is written down, and
+// echo then goes off for the frames as it would have.  Let in between
+// the look and that note, the continue would find nothing to do, and the
+// keys typed while the frames play would be shown.  strace holds the
+// look's return for a second, and the test sends fg meanwhile.
+TEST(FgAsItLooks, KeysTypedWhileItPlaysAreNotShown) {
+  NEEDS_STRACE();
+  // The look is the last question for the foreground before echo goes off.
+  const std::vector<int> looks = terminal_calls("TIOCGPGRP"), settings = terminal_calls("TCSETS");
+  ASSERT_FALSE(settings.empty());
+  int look = 0;
+  for (int call : looks) {
+    if (call < settings.front()) look = call;
+  }
+  ASSERT_NE(look, 0) << "no look for the foreground before echo goes off";
+  const ScratchFolder scratch;
+  const std::string log = scratch / "look.log";
+  PtySession session(
+      program_under_strace(log, "ioctl", "ioctl:delay_exit=1000000:when=" + std::to_string(look)),
+      {}, [] { tcsetpgrp(STDOUT_FILENO, getppid()); });
+  // strace writes the held call's line as the hold begins.
+  std::string held;
+  for (int i = 0; i < 1000 && held.empty(); ++i) {
+    std::this_thread::sleep_for(10ms);
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("(DELAYED)") != std::string::npos) held = line;
+    }
+  }
+  ASSERT_NE(held.find("TIOCGPGRP"), std::string::npos) << "held: " << held;
+  session.to_foreground();
+  ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
+  session.type("hello\r");
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(300ms);
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
+  EXPECT_EQ(session.text().find("hello"), std::string::npos) << session.text();
+  EXPECT_EQ(session.input_left(), "") << "left for the shell";
+  EXPECT_TRUE(session.terminal_as_found());
+}
+
 // A continue that comes while the prompt is drawn again for the one before
 // (strace sends it as that write begins) is held off until the wait, and
 // the prompt is drawn once more for it: a continue that came between the
