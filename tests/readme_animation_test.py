@@ -13,6 +13,7 @@ import os
 import re
 import subprocess
 import sys
+import threading
 import xml.etree.ElementTree as ET
 
 SVG = "{http://www.w3.org/2000/svg}"
@@ -32,20 +33,49 @@ def fail(message):
     sys.exit(1)
 
 
+# The most the program may write: its frames are a few kilobytes.  One that
+# writes without end fails here, rather than filling the memory.
+MOST_PLAYED = 1 << 20
+
+
+def play(program):
+    """What the program writes, with no key to read.  In a session of its
+    own: with no controlling terminal, it shows its prompt on no terminal
+    the tests were started from.  Given a minute, far past its holds: a
+    program that hangs fails here."""
+    run = subprocess.Popen([program], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL,
+                           start_new_session=True)
+    timer = threading.Timer(60, run.kill)
+    timer.start()
+    played = b""
+    while len(played) <= MOST_PLAYED:
+        chunk = run.stdout.read1(1 << 16)
+        if not chunk:
+            break
+        played += chunk
+    run.kill()  # nothing, if it has ended by itself
+    status = run.wait()
+    timed_out = not timer.is_alive()
+    timer.cancel()
+    run.stdout.close()
+    # (Not the picture's fault: no word of remaking it.)
+    if len(played) > MOST_PLAYED:
+        print(f"{program} wrote more than {MOST_PLAYED} bytes, with no key to read")
+        sys.exit(1)
+    if timed_out:
+        print(f"{program}, with no key to read, had not ended after a minute")
+        sys.exit(1)
+    if status != 0:
+        print(f"{program}, with no key to read, ended with status {status}")
+        sys.exit(1)
+    return played
+
+
 def main(svg_path, program, build_dir):
     global REMAKE
     REMAKE = f"cmake --build {build_dir} --target readme-animation"
-    # In a session of its own: with no controlling terminal, it shows its
-    # prompt on no terminal the tests were started from.
-    # Given a minute, far past its holds: a program that hangs fails here.
-    try:
-        played = subprocess.run([program], stdin=subprocess.DEVNULL, capture_output=True,
-                                check=True, start_new_session=True,
-                                timeout=60).stdout.decode("ascii")
-    except subprocess.TimeoutExpired:
-        # (Not the picture's fault: no word of remaking it.)
-        print(f"{program}, with no key to read, had not ended after a minute")
-        sys.exit(1)
+    played = play(program).decode("ascii")
     rows = played.split("\n")[:-1]
     if len(rows) != ROWS * len(HOLDS):
         fail(f"the program played {len(rows)} rows, not the frame table's {ROWS * len(HOLDS)}")
