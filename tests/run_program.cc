@@ -65,6 +65,16 @@ void attach(Stream stream, int fd, const std::string& file, int pipe_end) {
   if (source != fd) close(source);
 }
 
+// The most a run may write into a file: a whole run writes well under a
+// megabyte.  A program that writes without end is stopped there (by
+// SIGXFSZ), rather than filling the disk in the seconds it is waited for;
+// it leaves no core file behind.
+void bound_what_it_writes() {
+  const rlimit most = {64L << 20, 64L << 20}, no_core = {0, 0};
+  setrlimit(RLIMIT_FSIZE, &most);
+  setrlimit(RLIMIT_CORE, &no_core);
+}
+
 }  // namespace
 
 std::string program_path() { return SNOWMAN_PATH; }
@@ -115,6 +125,7 @@ Outcome run_program(const std::vector<std::string>& args, Stream in, Stream out,
   if (child == 0) {
     setsid();
     signal(SIGPIPE, SIG_DFL);  // as a shell would start it
+    bound_what_it_writes();
     const int err = open(err_file.c_str(), O_WRONLY | O_TRUNC);
     dup2(err, STDERR_FILENO);
     close(err);

@@ -25,8 +25,10 @@ plays_as_the_build() {
   shift 3
   # In a session of their own, with no controlling terminal: neither may
   # find the terminal the tests were started from and wait for a key there.
-  setsid -w "$@" "$built" </dev/null >"$scratch/expected"
-  setsid -w "$@" "$packaged" </dev/null >"$scratch/rows"
+  # Each may write 32 MB at most (a run writes a few kilobytes): one that
+  # writes without end is stopped there, rather than filling the disk.
+  (ulimit -f 65536 && exec setsid -w "$@" "$built") </dev/null >"$scratch/expected"
+  (ulimit -f 65536 && exec setsid -w "$@" "$packaged") </dev/null >"$scratch/rows"
   status=$?
   [ "$status" -eq 0 ] || fail "the packaged program exited $status"
   cmp -s "$scratch/expected" "$scratch/rows" || fail "the packaged program plays other rows"
