@@ -1,9 +1,15 @@
 # The checked-in picture must be exactly what the frame table makes today.
 #   cmake -DGENERATOR=... -DCHECKED_IN=doc/snowman.svg -DSCRATCH=... -DBUILD_DIR=...
 #         -P readme_animation_check.cmake
-execute_process(COMMAND "${GENERATOR}" "${SCRATCH}" RESULT_VARIABLE result)
+# Made in silence: a word from the readme-animation target would read as
+# a fault.
+execute_process(COMMAND "${GENERATOR}" "${SCRATCH}" RESULT_VARIABLE result OUTPUT_VARIABLE said
+                ERROR_VARIABLE said)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "the generator failed: ${result}")
+  message(FATAL_ERROR "the generator failed: ${result}: ${said}")
+endif()
+if(NOT said STREQUAL "")
+  message(SEND_ERROR "the generator made the picture and said: ${said}")
 endif()
 execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${CHECKED_IN}" "${SCRATCH}"
                 RESULT_VARIABLE differ)
