@@ -2,6 +2,7 @@
 // injection: a write cut off by a signal or refused for now, a terminal
 // setting interrupted, a sleep that cannot be had.  The program must lose
 // nothing it could keep, and leave the terminal as it found it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -392,6 +393,46 @@ TEST(FgAsItLooks, KeysTypedWhileItPlaysAreNotShown) {
   EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_EQ(session.text().find("hello"), std::string::npos) << session.text();
   EXPECT_EQ(session.input_left(), "") << "left for the shell";
+  EXPECT_TRUE(session.terminal_as_found());
+}
+
+// The wait for the key is told a key is there when there is none (as when
+// another program reading the terminal takes it first), on a terminal left
+// non-blocking: the read finds nothing, and the program waits again.
+// Stopped there by SIGSTOP, and continued once the shell has put its own
+// settings back, it goes on in one-key mode with its prompt drawn again,
+// as in the first wait.  strace makes the first wait return at once.
+TEST(WaitedAgain, AContinueThereIsStillSeen) {
+  NEEDS_STRACE();
+  const std::vector<int> waits = traced_calls("pselect6", "pselect6(1,");
+  ASSERT_EQ(waits.size(), 1u) << "one wait for the key: not what a run does";
+  // -D: strace runs apart, so that the signals go to the program itself.
+  std::vector<std::string> command = program_under_strace(
+      "/dev/null", "pselect6", "pselect6:retval=1:when=" + std::to_string(waits[0]));
+  command.insert(command.begin() + 1, "-D");
+  PtySession session(
+      command, {}, [] { fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK); });
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.read_for(300ms);
+  ASSERT_TRUE(session.running()) << "it did not wait again";
+  const std::size_t first_prompt = session.output().find(prompt);
+  session.send(SIGSTOP);
+  // (A traced program's stop cannot be told from the tracer's own.)
+  std::this_thread::sleep_for(300ms);
+  session.set_settings(session.initial_settings());  // the shell takes the terminal back
+  session.send(SIGCONT);
+  for (int i = 0; i < 200 && session.terminal_as_found(); ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_FALSE(session.terminal_as_found()) << "continued without its own mode";
+  EXPECT_TRUE(session.wait_until(
+      [first_prompt](const std::string& output) {
+        return output.find(prompt, first_prompt + 1) != std::string::npos;
+      },
+      5s))
+      << "the prompt was not drawn again: " << session.text();
+  session.type("y");
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(session.terminal_as_found());
 }
 
