@@ -4,6 +4,7 @@
 # (a count of the staging folder, which holds its filesystem's directory
 # sizes), becomes what dpkg-gencontrol counts; and an unpacked tree that an
 # earlier run, cut short, left beside the package is not packed with it.
+# And the tool behind it says how it is run.
 #   check_post_build.sh CMAKE SOURCE_DIR WORK_DIR
 set -u
 cmake=$1 source=$2 work=$3
@@ -35,5 +36,16 @@ dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' >"$work/files"
 size=$(dpkg-deb -f "$deb" Installed-Size)
 [ "$size" = 7 ] || fail "Installed-Size: $size where CPack had 100, not the 7 dpkg-gencontrol counts"
 [ ! -e "$deb.tree" ] || fail "the unpacked tree is left beside the package"
+# The tool that does it, run by hand without what it needs, fails and says
+# both ways it is run.
+if said=$(python3 "$source/cmake/normalize_archive.py" 2>&1); then
+  fail "normalize_archive.py, given nothing, exited 0"
+fi
+for usage in "normalize_archive.py --staged DIR EPOCH" "normalize_archive.py ARCHIVE EPOCH"; do
+  case $said in
+    *"$usage"*) ;;
+    *) fail "normalize_archive.py, given nothing, did not say \"$usage\": $said" ;;
+  esac
+done
 rm -rf "$work"
-echo "Installed-Size counted again, and nothing packed from an earlier run"
+echo "Installed-Size counted again, nothing packed from an earlier run; the tool says how it is run"
