@@ -430,6 +430,23 @@ INSTANTIATE_TEST_SUITE_P(Stopped, StoppedAtAnUnknownSize,
                            return info.param.name;
                          });
 
+// At an unknown size, another program writes on the terminal while the
+// last frame is held, and leaves the cursor past the start of its line (a
+// background job's "done", with no line end): the prompt still starts at
+// the left, where frame 1 did, and nothing of that text is left under it.
+TEST(WrittenBetweenFrames, AtAnUnknownSizeThePromptStillStartsAtTheLeft) {
+  PtySession session(program_command(), {}, {}, 0, 0);
+  // The curtain on the bottom row: the last frame is up.
+  ASSERT_TRUE(session.wait_for(frame_table.back().rows.back(), 20s)) << session.text();
+  session.shell_writes("done");
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
+  const std::string shown = everything_shown(session.output());
+  EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), prompt) << shown;
+  EXPECT_EQ(shown.find("done"), std::string::npos) << shown;
+}
+
 // Stopped at the prompt (SIGTSTP: there Ctrl-Z is a key like any other)
 // and brought back with fg: the prompt is drawn again, since the shell has
 // written over or below it.  At a known size it is alone at the top left
