@@ -61,6 +61,16 @@ grep -qx FileDescription "$work/resource-strings" || fail "no description"
 copyright=$(grep -m1 '^Copyright' "$work/unpacked/$name/LICENSE.txt" | tr -d '\r')
 grep -A1 -x LegalCopyright "$work/resource-strings" | tail -1 | grep -qF "$copyright" ||
   fail "the version resource's copyright is not LICENSE's \"$copyright\": $(grep -A1 -x LegalCopyright "$work/resource-strings" | tail -1)"
+# The company Explorer shows is the licence's holder, and the file's own
+# names are the program's.
+company=$(grep -A1 -x CompanyName "$work/resource-strings" | sed -n 2p)
+case $copyright in
+  *" $company") ;;
+  *) fail "the version resource's company \"$company\" is not the holder in LICENSE's \"$copyright\"" ;;
+esac
+grep -A1 -x InternalName "$work/resource-strings" | grep -qx snowman || fail "no internal name snowman"
+grep -A1 -x OriginalFilename "$work/resource-strings" | grep -qx snowman.exe ||
+  fail "no original file name snowman.exe"
 # Its fixed part, which Windows reads before the strings: the version in
 # numbers, a program (VFT_APP) for 32- and 64-bit Windows (VOS_NT_WINDOWS32).
 python3 - "$exe" "$version" <<'FIXED' || fail "the version resource's fixed part is not a program's of version $version"
