@@ -65,6 +65,11 @@ expect(doc/snowman.1.in ${manual} "frames in the terminal: ${STORY} and the cred
 # Which terminals have no size: either count 0, as the Sizes tests try.
 expect(doc/snowman.1.in ${manual} "reports no size (0 rows or 0 columns"
        "the sizes the program takes for none, in Sizes/*")
+# The Windows timer's resolution, as the Windows player asks for it.
+file(STRINGS "${SOURCE_DIR}/player/console-win32.cc" period REGEX "timeBeginPeriod\\([0-9]+\\)")
+string(REGEX REPLACE ".*timeBeginPeriod\\(([0-9]+)\\).*" "\\1" period "${period}")
+expect(doc/snowman.1.in ${manual} "asks Windows for a ${period} ms timer"
+       "timeBeginPeriod() in player/console-win32.cc")
 # The example of a terminal that is not the controlling one takes the key
 # from and draws on the same terminal, as OtherTerminal.* runs it.
 file(READ "${manual}" manual_text)
