@@ -13,12 +13,16 @@ needs rpm rpmbuild rpmlint rpm2cpio cpio python3 readelf
 
 # Made with a home of its own, which must stay empty: building the RPM
 # leaves nothing in the builder's home (Debian's rpm keeps a user's
-# database in ~/.rpmdb).
+# database in ~/.rpmdb).  The database rpmbuild opens is the build tree's
+# own, rpmdb, which the opening touches.
 make_rpm() {
   mkdir -p "$1.home"
+  touch "$1.started"
   (umask 077 && HOME=$1.home "$cpack" -G RPM --config "$build/CPackConfig.cmake" -B "$1") \
     >"$1.log" 2>&1 || fail "cpack failed: $(cat "$1.log")"
   [ -z "$(ls -A "$1.home")" ] || fail "making the RPM left this in the home: $(ls -A "$1.home")"
+  [ -n "$(find "$build/rpmdb" -newer "$1.started" 2>/dev/null)" ] ||
+    fail "making the RPM opened no database in $build/rpmdb"
 }
 rm -rf "$work"
 mkdir -p "$work/home"
