@@ -430,6 +430,44 @@ INSTANTIATE_TEST_SUITE_P(Stopped, StoppedAtAnUnknownSize,
                            return info.param.name;
                          });
 
+// A size lost mid-run (stty rows 0 cols 0), a stop and continue while it
+// is unknown, then the size known again: the shell's lines, which the
+// pictures after the continue stood below, scroll into the history when
+// the known size comes, as the user's lines did at the start.
+TEST(Stopped, AtAnUnknownSizeTheShellsLinesStayOnceTheSizeIsKnownAgain) {
+  PtySession session(program_command());
+  ASSERT_TRUE(session.wait_for("\033[J", 20s)) << session.text();
+  session.resize(0, 0);
+  session.type("\x1a");  // Ctrl-Z
+  ASSERT_NE(session.wait_stopped(5s), std::optional<bool>(false)) << "it did not stop";
+  session.shell_writes(shell_lines);
+  // Each picture ends with an erase of what is below it: the size comes
+  // back once a picture has been drawn after the continue.
+  const auto pictures = [](const std::string& output) {
+    int n = 0;
+    for (std::size_t at = output.find("\033[J"); at != std::string::npos;
+         at = output.find("\033[J", at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  const int before = pictures(session.output());
+  session.send(SIGCONT);
+  ASSERT_TRUE(
+      session.wait_until([&](const std::string& output) { return pictures(output) > before; }, 10s))
+      << session.text();
+  session.resize(24, 80);
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
+  const std::string everything = everything_shown(session.output());
+  for (const char* line : {"[1]+  Stopped                 snowman", "$ fg", "snowman"}) {
+    EXPECT_NE(everything.find(std::string("\n") + line + "\n"), std::string::npos)
+        << "the shell's line \"" << line << "\" was drawn over:\n"
+        << everything;
+  }
+}
+
 // At an unknown size, another program writes on the terminal while the
 // last frame is held, and leaves the cursor past the start of its line (a
 // background job's "done", with no line end): the prompt still starts at
