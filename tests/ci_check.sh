@@ -7,7 +7,8 @@
 # again by itself; a played cross build must play the native build's rows,
 # through the emulator its build found; a passing run says no FAILED, and
 # each pass is headed with the compiler it was built with;
-# at most two suites run at a time; what is missing is installed, and a
+# at most two suites run at a time; what is missing is installed (the
+# log saying nothing of how it was looked for), and a
 # foreign library whose pinned version has left the archive is brought in
 # by the fallback, with the build machine's own brought up to it.
 #   ci_check.sh SOURCE_DIR WORK_DIR
@@ -32,7 +33,11 @@ case "$*" in
   *Version*) echo 2.36-9 ;;
   *Status*)
     pkg=${!#}
-    [ -n "${NOTHING_INSTALLED:-}" ] || [[ " ${MISSING:-} " == *" $pkg "* ]] || echo "install ok installed" ;;
+    if [ -n "${NOTHING_INSTALLED:-}" ] || [[ " ${MISSING:-} " == *" $pkg "* ]]; then
+      echo "dpkg-query: no packages found matching $pkg" >&2
+      exit 1
+    fi
+    echo "install ok installed" ;;
 esac'
 stub dpkg '
 case $1 in
@@ -227,6 +232,8 @@ passes
 grep -qx 'apt-get update' "$work/calls.log" || fail "$case: no apt-get update"
 grep -q '^apt-get install -y tmux g++-'"$tested"'$' "$work/calls.log" ||
   fail "$case: not installed as they should be: $(grep '^apt-get' "$work/calls.log")"
+# What dpkg-query says of a package it does not have is not the log's.
+grep -q 'no packages found' "$log" && fail "$case: the log has dpkg-query's words: $(grep 'no packages found' "$log")"
 
 arch=$(sed -n 's/^set(snowman_deb_arch \([^)]*\))$/\1/p' "$source/cmake/$tested.cmake")
 # With nothing installed, everything is asked for, by names apt knows
