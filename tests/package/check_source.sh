@@ -48,6 +48,18 @@ for m in bad[:5]:
     print(f"{m.name}: {m.uid}/{m.gid} {m.uname or '-'}/{m.gname or '-'}")
 sys.exit(1 if bad else 0)
 OWNERS
+  python3 - "$2" "$1" <<'MODES' || fail "$3, the tarball's modes are not its files' (0755 for a program, else 0644)"
+import os, sys, tarfile
+bad = []
+for m in tarfile.open(sys.argv[1]):
+    if m.isfile():
+        own = os.stat(os.path.join(sys.argv[2], m.name.split("/", 1)[1])).st_mode
+        want = 0o755 if own & 0o100 else 0o644
+        if m.mode != want:
+            bad.append(f"{m.name}: {m.mode:o}, not {want:o}")
+print("\n".join(bad[:5]))
+sys.exit(1 if bad else 0)
+MODES
 }
 tracked_and_nobodys "$source" "$work/one/$name" "made from the source tree"
 
