@@ -38,6 +38,7 @@ config() { sed -n "s/^set($1 \"\\(.*\\)\")\$/\\1/p" "$build/CPackConfig.cmake"; 
 [ "$(field NAME)-$(field VERSION)-$(field RELEASE)" = "snowman-$version-1" ] ||
   fail "named $(field NAME)-$(field VERSION)-$(field RELEASE)"
 [ "$(field LICENSE)" = MIT ] || fail "License $(field LICENSE)"
+[ "$(field GROUP)" = Amusements/Graphics ] || fail "Group $(field GROUP)"
 [ "$(field SUMMARY)" = "$(config CPACK_PACKAGE_DESCRIPTION_SUMMARY)" ] ||
   fail "Summary $(field SUMMARY), not the .deb's"
 [ "$(field PACKAGER)" = "$(config CPACK_PACKAGE_CONTACT)" ] ||
