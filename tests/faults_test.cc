@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -432,6 +433,52 @@ TEST(WaitedAgain, AContinueThereIsStillSeen) {
       5s))
       << "the prompt was not drawn again: " << session.text();
   session.type("y");
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
+  EXPECT_TRUE(session.terminal_as_found());
+}
+
+// The frames elsewhere, the prompt on the terminal, which the program opens
+// on the first descriptor free: 1024, past what select() can wait on, when
+// a parent left descriptors 3 to 1023 open (under a limit that allows
+// more).  Its write refused for now (strace), the program gives the prompt
+// up rather than overrun select()'s set, and still takes the key.
+TEST(HighPromptDescriptor, AWriteRefusedThereIsNotWaitedOn) {
+  NEEDS_STRACE();
+  rlimit files = {};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_max < 2048) {
+    GTEST_SKIP() << "descriptors are limited to fewer than 2048 here";
+  }
+  const auto inherited = [] {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    const rlimit more = {2048, 2048};
+    setrlimit(RLIMIT_NOFILE, &more);
+    for (int fd = 3; fd < 1024; ++fd) dup2(null, fd);
+  };
+  const ScratchFolder scratch;
+  const std::string log = scratch / "writes.log";
+  int prompt_write = 0;
+  {
+    PtySession session(program_under_strace(log, "write", ""), {}, inherited);
+    ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+    session.type("x");
+    ASSERT_EQ(session.wait_exit(exit_limit), 0);
+    std::ifstream in(log);
+    int number = 0;
+    for (std::string line; std::getline(in, line) && prompt_write == 0;) {
+      if (line.rfind("write(", 0) != 0) continue;
+      ++number;
+      if (line.rfind("write(1024,", 0) == 0) prompt_write = number;
+    }
+  }
+  ASSERT_NE(prompt_write, 0) << "the prompt was not written on descriptor 1024";
+  PtySession session(
+      program_under_strace("/dev/null", "write",
+                           "write:error=EAGAIN:when=" + std::to_string(prompt_write)),
+      {}, inherited);
+  session.read_for(std::chrono::milliseconds(sum_of_holds()) + 1s);
+  ASSERT_TRUE(session.running()) << "it did not wait for a key";
+  session.type("x");
   EXPECT_EQ(session.wait_exit(exit_limit), 0);
   EXPECT_TRUE(session.terminal_as_found());
 }
