@@ -299,6 +299,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShortUnknownWindow,
                            return name_of(info.param);
                          });
 
+// How many pictures have been drawn in place: each ends with an erase of
+// what is below it.
+int pictures_drawn(const std::string& output) {
+  int n = 0;
+  for (std::size_t at = output.find("\033[J"); at != std::string::npos;
+       at = output.find("\033[J", at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
 // A pseudo-terminal nobody sized, given its size while the program is
 // stopped with frame `unknown` up, or the prompt (a pane sized just after
 // the start, a serial console set with stty mid-run): the user's lines still scroll into
@@ -310,23 +321,14 @@ TEST_P(KnownLate, TheUsersLinesStillGoToTheHistory) {
   const Window now{24, 80};
   for (int tries = 0; tries < 10; ++tries) {
     PtySession session(program_command(), {}, {}, 0, 0);
-    // Each picture ends with an erase below.
-    const auto pictures = [](const std::string& output) {
-      int n = 0;
-      for (std::size_t at = output.find("\033[J"); at != std::string::npos;
-           at = output.find("\033[J", at + 1)) {
-        ++n;
-      }
-      return n;
-    };
     ASSERT_TRUE(session.wait_until(
-        [&](const std::string& output) { return pictures(output) >= unknown; }, 10s))
+        [&](const std::string& output) { return pictures_drawn(output) >= unknown; }, 10s))
         << session.text();
     session.send(SIGSTOP);
     session.wait_stopped(2s);
     const std::size_t before = session.output().size();
     session.read_for(50ms);
-    if (pictures(session.output()) != unknown || session.output().size() != before) {
+    if (pictures_drawn(session.output()) != unknown || session.output().size() != before) {
       continue;  // the next frame was on its way: try again
     }
     const std::vector<Resize> resizes = {{session.resize(now.rows, now.columns), now}};
@@ -366,6 +368,17 @@ std::string everything_shown(const std::string& output, int rows = 24, int colum
   return what_shows(screen.scrollback()) + "\n" + screen.shows();
 }
 
+// Each of the shell's lines stands whole somewhere in what was shown.
+testing::AssertionResult shells_lines_whole(const std::string& shown) {
+  for (const char* line : {"[1]+  Stopped                 snowman", "$ fg", "snowman"}) {
+    if (shown.find(std::string("\n") + line + "\n") == std::string::npos) {
+      return testing::AssertionFailure() << "the shell's line \"" << line << "\" was drawn over:\n"
+                                         << shown;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
 // What shows below the shell's lines: every picture after the continue is
 // drawn there, each over the last, so that only the last one is left.
 std::string below_the_shells_lines(const std::string& shown) {
@@ -390,17 +403,9 @@ class StoppedAtAnUnknownSize : public testing::TestWithParam<StopCase> {};
 
 TEST_P(StoppedAtAnUnknownSize, TheShellsLinesStay) {
   PtySession session(program_command(), {}, {}, 0, 0);
-  // Each picture ends with an erase of what is below it.
   const int after_frame = GetParam().after_frame;
   ASSERT_TRUE(session.wait_until(
-      [after_frame](const std::string& output) {
-        int pictures = 0;
-        for (std::size_t at = output.find("\033[J"); at != std::string::npos;
-             at = output.find("\033[J", at + 1)) {
-          ++pictures;
-        }
-        return pictures >= after_frame;
-      },
+      [after_frame](const std::string& output) { return pictures_drawn(output) >= after_frame; },
       20s))
       << session.text();
   session.type("\x1a");  // Ctrl-Z
@@ -411,11 +416,7 @@ TEST_P(StoppedAtAnUnknownSize, TheShellsLinesStay) {
   session.type("x");
   EXPECT_EQ(session.wait_exit(exit_limit), 0);
   const std::string everything = everything_shown(session.output());
-  for (const char* line : {"[1]+  Stopped                 snowman", "$ fg", "snowman"}) {
-    EXPECT_NE(everything.find(std::string("\n") + line + "\n"), std::string::npos)
-        << "the shell's line \"" << line << "\" was drawn over:\n"
-        << everything;
-  }
+  EXPECT_TRUE(shells_lines_whole(everything));
   EXPECT_EQ(below_the_shells_lines(everything), prompt)
       << "the pictures after the continue were not drawn in place:\n"
       << everything;
@@ -441,31 +442,18 @@ TEST(Stopped, AtAnUnknownSizeTheShellsLinesStayOnceTheSizeIsKnownAgain) {
   session.type("\x1a");  // Ctrl-Z
   ASSERT_NE(session.wait_stopped(5s), std::optional<bool>(false)) << "it did not stop";
   session.shell_writes(shell_lines);
-  // Each picture ends with an erase of what is below it: the size comes
-  // back once a picture has been drawn after the continue.
-  const auto pictures = [](const std::string& output) {
-    int n = 0;
-    for (std::size_t at = output.find("\033[J"); at != std::string::npos;
-         at = output.find("\033[J", at + 1)) {
-      ++n;
-    }
-    return n;
-  };
-  const int before = pictures(session.output());
+  // The size comes back once a picture has been drawn after the continue.
+  const int before = pictures_drawn(session.output());
   session.send(SIGCONT);
-  ASSERT_TRUE(
-      session.wait_until([&](const std::string& output) { return pictures(output) > before; }, 10s))
+  ASSERT_TRUE(session.wait_until(
+      [before](const std::string& output) { return pictures_drawn(output) > before; }, 10s))
       << session.text();
   session.resize(24, 80);
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.type("x");
   EXPECT_EQ(session.wait_exit(exit_limit), 0);
   const std::string everything = everything_shown(session.output());
-  for (const char* line : {"[1]+  Stopped                 snowman", "$ fg", "snowman"}) {
-    EXPECT_NE(everything.find(std::string("\n") + line + "\n"), std::string::npos)
-        << "the shell's line \"" << line << "\" was drawn over:\n"
-        << everything;
-  }
+  EXPECT_TRUE(shells_lines_whole(everything));
 }
 
 // At an unknown size, another program writes on the terminal while the
