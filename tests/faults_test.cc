@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -128,13 +129,15 @@ struct SettingFault {
 void PrintTo(const SettingFault& c, std::ostream* out) { *out << c.name; }
 
 // Which of a clean run's calls of `call` (counted from 1, as strace's
-// `when` counts them) have `text` in them.
-std::vector<int> traced_calls(const std::string& call, const std::string& text) {
+// `when` counts them) have `text` in them; the run started as
+// `before_start` sets it up.
+std::vector<int> traced_calls(const std::string& call, const std::string& text,
+                              const std::function<void()>& before_start = {}) {
   const ScratchFolder scratch;
   const std::string log = scratch / call;
   std::vector<int> calls;
   {
-    PtySession session(program_under_strace(log, call, ""));
+    PtySession session(program_under_strace(log, call, ""), {}, before_start);
     if (!session.wait_for(prompt, 20s)) return calls;
     session.type("x");
     if (session.wait_exit(exit_limit) != 0) return calls;
@@ -455,26 +458,11 @@ TEST(HighPromptDescriptor, AWriteRefusedThereIsNotWaitedOn) {
     setrlimit(RLIMIT_NOFILE, &more);
     for (int fd = 3; fd < 1024; ++fd) dup2(null, fd);
   };
-  const ScratchFolder scratch;
-  const std::string log = scratch / "writes.log";
-  int prompt_write = 0;
-  {
-    PtySession session(program_under_strace(log, "write", ""), {}, inherited);
-    ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
-    session.type("x");
-    ASSERT_EQ(session.wait_exit(exit_limit), 0);
-    std::ifstream in(log);
-    int number = 0;
-    for (std::string line; std::getline(in, line) && prompt_write == 0;) {
-      if (line.rfind("write(", 0) != 0) continue;
-      ++number;
-      if (line.rfind("write(1024,", 0) == 0) prompt_write = number;
-    }
-  }
-  ASSERT_NE(prompt_write, 0) << "the prompt was not written on descriptor 1024";
+  const std::vector<int> prompt_writes = traced_calls("write", "write(1024,", inherited);
+  ASSERT_FALSE(prompt_writes.empty()) << "the prompt was not written on descriptor 1024";
   PtySession session(
       program_under_strace("/dev/null", "write",
-                           "write:error=EAGAIN:when=" + std::to_string(prompt_write)),
+                           "write:error=EAGAIN:when=" + std::to_string(prompt_writes[0])),
       {}, inherited);
   session.read_for(std::chrono::milliseconds(sum_of_holds()) + 1s);
   ASSERT_TRUE(session.running()) << "it did not wait for a key";
