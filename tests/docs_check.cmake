@@ -1,7 +1,8 @@
 # The README cannot be made from the frame table as the manual page and the
 # Windows README are, so the numbers and the prompt it gives are checked
 # against the table's here; and the documents configured from the table
-# must carry its numbers where they say them.
+# (the manual page, the Windows README, the packages' changelog) must
+# carry its numbers where they say them.
 # The README's story is the one the build gives the other documents, and
 # its test command is the one .ci/run runs.
 #   cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DCOLUMNS=... -DWINDOWS_COLUMNS=...
@@ -91,6 +92,10 @@ expect(doc/snowman.1.in ${manual}
        "(${status_INT} for Ctrl-C during the animation, ${status_TERM} for .BR kill )"
        "128 plus the numbers of SIGINT and SIGTERM")
 
+# The changelog both packages carry (the RPM's is made from it).
+expect(packaging/changelog.in ${BUILD_DIR}/packaging/changelog
+       "the whole ${FRAMES}-frame animation" "${numbers_from}")
+
 # The Windows README, as the Windows build makes it from its template.
 set(PROJECT_VERSION "${VERSION}")
 set(SNOWMAN_WINDOWS_COLUMNS ${WINDOWS_COLUMNS})
@@ -101,6 +106,6 @@ expect(packaging/README-windows.txt.in ${windows_readme}
        "at least ${WINDOWS_COLUMNS} columns wide and ${SCREEN_ROWS} rows high" "${numbers_from}")
 
 if(failures EQUAL 0)
-  message(STATUS "README.md, the manual page and the Windows README give the frame table's "
-                 "numbers and the prompt")
+  message(STATUS "README.md, the manual page, the changelog and the Windows README give the "
+                 "frame table's numbers and the prompt")
 endif()
