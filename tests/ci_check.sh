@@ -7,7 +7,9 @@
 # again by itself; a played cross build must play the native build's rows,
 # through the emulator its build found; a passing run says no FAILED, and
 # each pass is headed with the compiler it was built with;
-# at most two suites run at a time; what is missing is installed (the
+# at most two suites run at a time, the compilers' leaving out the Windows
+# and package tests that the README's pass runs; no tool complains in the
+# log of a file it was given; what is missing is installed (the
 # log saying nothing of how it was looked for), and a
 # foreign library whose pinned version has left the archive is brought in
 # by the fallback, with the build machine's own brought up to it.
@@ -114,6 +116,10 @@ run_case() {
   # bash's word on a command of the script's that it could not run.
   ! grep -qE "/\.ci/run: line [0-9]+: " "$log" ||
     fail "$*: bash reports errors in .ci/run: $(grep -E '/\.ci/run: line [0-9]+: ' "$log" | head -3)"
+  # Nor a tool's complaint at a file it was given (cat at a pass's
+  # marker that is not there, say).
+  ! grep -qE ': (No such file or directory|Permission denied|Is a directory)$' "$log" ||
+    fail "$case: a tool complains in the log: $(grep -E ': (No such file or directory|Permission denied|Is a directory)$' "$log" | head -3)"
 }
 says() { grep -qF -- "$1" "$log" || fail "$case: the log does not say \"$1\": $(tail -20 "$log")"; }
 passes() { [ "$status" -eq 0 ] || fail "$case: exited $status: $(tail -20 "$log")"; }
@@ -157,6 +163,22 @@ deb_arch() { sed -n 's/^set(snowman_deb_arch \(.*\))$/\1/p' "$source/cmake/$1.cm
 for triplet in $(with_ci tests); do says "=== cross-built for $triplet ($(deb_arch "$triplet")) ("; done
 for triplet in $(with_ci played); do says "=== cross-built for $triplet ($(deb_arch "$triplet")), played ("; done
 at_most_two_suites
+# The Windows build and the packages are checked once, in the README's
+# pass, and a cross build checks its own: every other suite leaves out
+# their tests, and only those.
+cross_dirs=" $(for triplet in $(with_ci tests); do printf 'build-%s ' "$triplet"; done)"
+others=0
+while read -r dir options; do
+  [ "$dir" = build ] || [[ "$cross_dirs" == *" $dir "* ]] && continue
+  others=$((others + 1))
+  pattern=$(sed -n 's/.* -E \([^ ]*\).*/\1/p' <<<" $options")
+  [ -n "$pattern" ] || fail "$case: $dir's suite runs the Windows and package tests (ctest --test-dir $dir $options)"
+  for test in Windows.ZipUnpackedPlaysUnderWine Package.Debian; do
+    grep -qE -- "$pattern" <<<"$test" || fail "$case: $dir's suite runs $test (ctest --test-dir $dir $options)"
+  done
+  grep -qE -- "$pattern" <<<"Terminal.FramesDrawnInPlace" && fail "$case: $dir's suite leaves out more than the Windows and package tests: -E $pattern"
+done < <(sed -n 's/^ctest --test-dir \([^ ]*\)\( .*\)\?$/\1 \2/p' "$work/calls.log" | grep -v -- '--rerun-failed')
+[ "$others" -ge 3 ] || fail "$case: $others suites besides the README's and the cross builds', not one for each compiler"
 
 case="the README's tests fail"
 run_case TESTS_FAIL=build
