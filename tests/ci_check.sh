@@ -69,9 +69,15 @@ case $1 in
     ;;
 esac'
 # A suite: a moment long, counted while it runs; it fails where the case
-# says, and again by itself unless the case says it passes then.
+# says, and again by itself unless the case says it passes then.  As
+# ctest's would, a suite whose tree was never built fails.
 stub ctest '
 dir=$2
+if [ ! -x "$dir/snowman" ]; then
+  echo "Could not find executable $dir/snowman"
+  echo "0% tests passed, 1 tests failed out of 1"
+  exit 8
+fi
 if [ "$1" = --test-dir ] && [ "${3:-}" = --rerun-failed ]; then
   echo "Errors while running CTest, again" >&2
   if [[ " ${FAILS_ONCE:-} " == *" $dir "* ]]; then exit 0; fi
