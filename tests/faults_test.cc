@@ -568,6 +568,44 @@ TEST(HeldOutput, TheHandlerPutsTheSettingsBackAtOnce) {
   EXPECT_NE(last_setting.find("TCSETS,"), std::string::npos) << last_setting;
 }
 
+// Echo goes off for the frames at once too (TCSETS), not once output held
+// back has drained: on a line that never drains, a run would never start,
+// and a run brought to the foreground, whose continue takes echo off in
+// its handler with the other signals held off, could not be ended.  Nor
+// is what was typed ahead dropped (TCSETSF) before the frames play.
+TEST(HeldOutput, EchoGoesOffAtOnceInTheForegroundOrBroughtThere) {
+  NEEDS_STRACE();
+  for (const bool background : {false, true}) {
+    SCOPED_TRACE(background ? "started in the background, then fg" : "started in the foreground");
+    const ScratchFolder scratch;
+    const std::string log = scratch / "quiet.log";
+    {
+      PtySession session(program_under_strace(log, "ioctl", ""), {}, [background] {
+        if (background) tcsetpgrp(STDOUT_FILENO, getppid());
+      });
+      ASSERT_TRUE(session.wait_for("\n", 10s)) << session.text();
+      if (background) session.to_foreground();
+      ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+      session.read_for(300ms);
+      session.type("x");
+      ASSERT_EQ(session.wait_exit(exit_limit), 0);
+      EXPECT_TRUE(session.terminal_as_found());
+    }
+    std::ifstream in(log);
+    std::string first_setting;
+    for (std::string line; first_setting.empty() && std::getline(in, line);) {
+      if (line.find("TCSETS") != std::string::npos) first_setting = line;
+    }
+    EXPECT_NE(first_setting.find("TCSETS,"), std::string::npos) << first_setting;
+    // c_lflag=ISIG|ICANON|ECHOE|...: the flags set, ECHO not among them.
+    const std::size_t flags = first_setting.find("c_lflag=");
+    ASSERT_NE(flags, std::string::npos) << first_setting;
+    const std::string local =
+        "|" + first_setting.substr(flags + 8, first_setting.find(',', flags) - flags - 8) + "|";
+    EXPECT_EQ(local.find("|ECHO|"), std::string::npos) << "echo not off: " << first_setting;
+  }
+}
+
 // With no terminal at all (stdin a pipe, stdout a file, no controlling
 // terminal), the rows go to standard output, and nothing is written
 // anywhere else.
