@@ -4,7 +4,7 @@
 # (a count of the staging folder, which holds its filesystem's directory
 # sizes), becomes what dpkg-gencontrol counts; and an unpacked tree that an
 # earlier run, cut short, left beside the package is not packed with it.
-# And the tool behind it says how it is run.
+# And the tool behind it says how it is run, and the modes it gives.
 #   check_post_build.sh CMAKE SOURCE_DIR WORK_DIR
 set -u
 cmake=$1 source=$2 work=$3
@@ -47,5 +47,24 @@ for usage in "normalize_archive.py --staged DIR EPOCH" "normalize_archive.py ARC
     *) fail "normalize_archive.py, given nothing, did not say \"$usage\": $said" ;;
   esac
 done
+# What it says of modes is what it does: a folder, a program and a file
+# staged with every mode but the owner's taken away.
+flat=$(printf '%s' "$said" | tr '\n' ' ' | tr -s ' ')
+modes=$(printf '%s' "$flat" | sed -n 's/.*Directories and programs get mode \([0-7]*\), other files \([0-7]*\),.*/\1 \2/p')
+[ -n "$modes" ] || fail "normalize_archive.py, given nothing, does not say the modes it gives: $said"
+program_mode=${modes% *} file_mode=${modes#* }
+tree=$work/modes
+mkdir -p "$tree/bin"
+printf '#!/bin/sh\n' >"$tree/bin/program"
+: >"$tree/notes"
+chmod 700 "$tree/bin" "$tree/bin/program"
+chmod 600 "$tree/notes"
+python3 "$source/cmake/normalize_archive.py" --staged "$tree" 946684800 ||
+  fail "normalize_archive.py --staged failed"
+for path in bin:$program_mode bin/program:$program_mode notes:$file_mode; do
+  given=$(stat -c %a "$tree/${path%%:*}")
+  [ $((0$given)) -eq $((0${path#*:})) ] ||
+    fail "normalize_archive.py gave ${path%%:*} mode $given, where it says ${path#*:}"
+done
 rm -rf "$work"
-echo "Installed-Size counted again, nothing packed from an earlier run; the tool says how it is run"
+echo "Installed-Size counted again, nothing packed from an earlier run; the tool says how it is run, and gives the modes it says"
