@@ -1,7 +1,9 @@
 # The toolchain files in cmake/ are the one list of the architectures the
 # project builds for.  Each must say what CI does with it, name a Debian
 # architecture dpkg knows and an RPM architecture rpm knows (each where
-# that tool is installed), and have its row in doc/packaging.md's table.
+# that tool is installed), name a way to run its programs here (qemu-user
+# for its processor, or its own), and have its row in doc/packaging.md's
+# table.
 # Read as a build reads it, it must make a build for what dpkg says of its
 # Debian architecture: that processor and that cross compiler.  Without
 # its compiler, configuring names the package to install; configured
@@ -25,6 +27,9 @@ if(rpm)
   file(STRINGS "${rpm_dir}/rpmrc" rpm_arches REGEX "^arch_canon:")
   list(TRANSFORM rpm_arches REPLACE "^arch_canon:[ \t]+([^:]+):.*" "\\1")
 endif()
+
+# qemu-user's programs, where it is installed.
+file(GLOB qemu_user /usr/bin/qemu-*)
 
 set(failures 0)
 function(problem toolchain)
@@ -79,6 +84,20 @@ foreach(toolchain IN LISTS toolchains)
       problem(${toolchain} "makes a build for \"${read}\" (system, processor, compiler, "
                            "library architecture, Debian architecture), where dpkg-architecture "
                            "-a${deb} says \"${wanted}\"")
+    endif()
+  endif()
+  # Its tests, or its play in CI, run its programs on this machine:
+  # through qemu-user, named for the processor, or an emulator of its own.
+  value(${toolchain} snowman_qemu_cpu qemu_cpu)
+  value(${toolchain} snowman_emulator own_emulator)
+  if(NOT qemu_cpu AND NOT own_emulator)
+    problem(${toolchain} "names nothing to run its programs with, which CI's \"${ci}\" pass "
+                         "needs: set snowman_qemu_cpu to qemu-user's name for the processor "
+                         "(qemu-CPU), or snowman_emulator")
+  elseif(qemu_cpu AND qemu_user)
+    find_program(qemu_${triplet} NAMES qemu-${qemu_cpu} qemu-${qemu_cpu}-static NO_CACHE)
+    if(NOT qemu_${triplet})
+      problem(${toolchain} "snowman_qemu_cpu \"${qemu_cpu}\": qemu-user has no qemu-${qemu_cpu}")
     endif()
   endif()
   if(rpm AND NOT rpm_arch IN_LIST rpm_arches)
