@@ -7,7 +7,8 @@
 # Read as a build reads it, it must make a build for what dpkg says of its
 # Debian architecture: that processor and that cross compiler.  Without
 # its compiler, configuring names the package to install; configured
-# without -DBUILD_TESTING, a cross build builds the program alone.
+# without -DBUILD_TESTING, a cross build builds the program alone, and a
+# native build its tests too.
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -P architectures_check.cmake
 cmake_minimum_required(VERSION 3.20)
 file(GLOB toolchains RELATIVE "${SOURCE_DIR}/cmake" "${SOURCE_DIR}/cmake/*-linux-*.cmake")
@@ -152,6 +153,20 @@ foreach(toolchain IN LISTS toolchains)
   endif()
   break()
 endforeach()
+
+# A native build configured without naming BUILD_TESTING has its tests,
+# as CTest has it: only a cross build leaves them out unless asked.
+set(native "${WORK_DIR}/architectures-native")
+file(REMOVE_RECURSE "${native}")
+execute_process(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${native}"
+                RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE said)
+file(STRINGS "${native}/CMakeCache.txt" testing REGEX "^BUILD_TESTING:")
+file(REMOVE_RECURSE "${native}")
+if(NOT result EQUAL 0 OR NOT testing STREQUAL "BUILD_TESTING:BOOL=ON")
+  message(SEND_ERROR "configured without -DBUILD_TESTING, a native build must have its tests "
+                     "(BUILD_TESTING ON); it has \"${testing}\", and said: ${said}")
+  set(failures 1)
+endif()
 
 if(failures EQUAL 0)
   string(REPLACE ";" ", " toolchains "${toolchains}")
