@@ -20,8 +20,8 @@ endif()
 
 set(scratch ${WORK_DIR}/frame-table-check)
 set(failed FALSE)
-# case|file|text|what it becomes|what the stop must say (LINE: the line
-# the first changed text is on)
+# case|file|text|what it becomes|what the stop must say, as the error it
+# stops with (LINE: the line the first changed text is on)
 set(cases
     "sound||||"
     "a named hold|scenes/thaw.h|picture\\(100,|picture(long_hold,|scenes/thaw.h:LINE: .*picture\\(long_hold,.*: the hold is not a number written as it is, which cmake/frame_table.cmake reads for the documents and the checks. write it as one, picture\\(100, R\""
@@ -67,9 +67,9 @@ foreach(case IN LISTS cases)
                          "not ${FRAMES} frames of ${HOLDS_MS} ms in all")
       set(failed TRUE)
     endif()
-  elseif(result EQUAL 0 OR NOT said MATCHES "${says}")
+  elseif(result EQUAL 0 OR NOT said MATCHES "CMake Error at [^ ]+ \\(message\\): ${says}")
     message(SEND_ERROR "${name}: with ${file}'s \"${text}\" made \"${becomes}\", reading the "
-                       "frame table must stop with \"${says}\"; it said \"${said}\"")
+                       "frame table must stop with the error \"${says}\"; it said \"${said}\"")
     set(failed TRUE)
   endif()
 endforeach()
