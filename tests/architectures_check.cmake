@@ -95,10 +95,21 @@ foreach(toolchain IN LISTS toolchains)
     problem(${toolchain} "names nothing to run its programs with, which CI's \"${ci}\" pass "
                          "needs: set snowman_qemu_cpu to qemu-user's name for the processor "
                          "(qemu-CPU), or snowman_emulator")
-  elseif(qemu_cpu AND qemu_user)
-    find_program(qemu_${triplet} NAMES qemu-${qemu_cpu} qemu-${qemu_cpu}-static NO_CACHE)
-    if(NOT qemu_${triplet})
-      problem(${toolchain} "snowman_qemu_cpu \"${qemu_cpu}\": qemu-user has no qemu-${qemu_cpu}")
+  elseif(own_emulator OR qemu_user)
+    # Read as a build reads it, where qemu-user is installed: what ctest
+    # and the tests run the target's programs through.
+    file(WRITE "${WORK_DIR}/emulator-${toolchain}"
+         "include(\"${SOURCE_DIR}/cmake/${toolchain}\")\n"
+         "message(\"\${CMAKE_CROSSCOMPILING_EMULATOR}\")\n")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -P "${WORK_DIR}/emulator-${toolchain}"
+                    ERROR_VARIABLE emulator ERROR_STRIP_TRAILING_WHITESPACE)
+    file(REMOVE "${WORK_DIR}/emulator-${toolchain}")
+    if(own_emulator AND NOT emulator)
+      problem(${toolchain} "runs its programs through nothing, not its own snowman_emulator: "
+                           "the build does not hand it on")
+    elseif(NOT own_emulator AND NOT emulator MATCHES "^[^;]*/qemu-${qemu_cpu}(-static)?;")
+      problem(${toolchain} "runs its programs through \"${emulator}\", not qemu-${qemu_cpu}: "
+                           "qemu-user has no qemu-${qemu_cpu}, or the build does not hand it on")
     endif()
   endif()
   if(rpm AND NOT rpm_arch IN_LIST rpm_arches)
