@@ -6,7 +6,8 @@
 # passed, and the log says which; a test that failed says whether it fails
 # again by itself; a played cross build must play the native build's rows,
 # through the emulator its build found; a passing run says no FAILED, and
-# each pass is headed with the compiler it was built with;
+# each pass is headed with the compiler it was built with; a played
+# build is built (the program alone) and played;
 # at most two suites run at a time, the compilers' leaving out the Windows
 # and package tests that the README's pass runs; no tool complains in the
 # log of a file it was given; what is missing is installed (the
@@ -160,8 +161,13 @@ while read -r word _ dir; do
     fail "$case: $dir, built with $compiler, has no heading that names ${compiler/-/ }"
 done < <(grep '^CXX=' "$work/calls.log")
 grep -q 'Errors while running CTest, again' "$log" && fail "$case: ctest's own words in the log"
-# A played build says what it played, under its own name.
+# A played build says what it played, under its own name; it is built
+# and played only, with no tests configured or built.
 says "$played: 2 rows, the same as the native build's"
+grep "^cmake -B build-$played " "$work/calls.log" | grep -q -- '-DBUILD_TESTING=ON' &&
+  fail "$case: the played build is configured with its tests: $(grep "^cmake -B build-$played " "$work/calls.log")"
+grep -q "^cmake --build build-$played .*--target snowman" "$work/calls.log" ||
+  fail "$case: the played build builds more than the program: $(grep "^cmake --build build-$played" "$work/calls.log")"
 # Each pass is headed with what it is: the sanitizers by name, and each
 # cross build by its triplet and its architecture, a played one as played.
 says "=== AddressSanitizer and UndefinedBehaviorSanitizer ("
