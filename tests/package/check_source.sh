@@ -109,14 +109,17 @@ if command -v dpkg-shlibdeps >/dev/null 2>&1; then
 fi
 
 # From the unpacked tarball, which has no git to ask, with its build
-# folder inside it under a name of the user's: that folder stays out.
+# folder inside it under a name of the user's, and another build folder
+# by the usual name left from an earlier build: both stay out.
 mkdir -p "$work/untarred"
 tar -xzf "$work/one/$name" -C "$work/untarred" || fail "cannot unpack $name"
 tree=$work/untarred/snowman-$version
 "$cmake" -S "$tree" -B "$tree/out" -DBUILD_TESTING=OFF "$@" >"$work/untarred.log" 2>&1 ||
   fail "cannot configure the unpacked tarball: $(tail -20 "$work/untarred.log")"
+mkdir -p "$tree/build-windows"
+echo 'an earlier build' >"$tree/build-windows/CMakeCache.txt"
 make_source "$work/untarred/made" 022 "$tree/out"
-tar -tzf "$work/untarred/made/$name" | grep "^snowman-$version/out/" >"$work/untarred/inside" &&
-  fail "made from a tree without git, the tarball holds its build folder: $(head -5 "$work/untarred/inside")"
+tar -tzf "$work/untarred/made/$name" | grep -E "^snowman-$version/(out|build-windows)/" >"$work/untarred/inside" &&
+  fail "made from a tree without git, the tarball holds a build folder: $(head -5 "$work/untarred/inside")"
 echo "$name: $(wc -l <"$work/packed") files, those git tracks; the same made again"
 rm -rf "$work"
