@@ -456,6 +456,22 @@ TEST(Stopped, AtAnUnknownSizeTheShellsLinesStayOnceTheSizeIsKnownAgain) {
   EXPECT_TRUE(shells_lines_whole(everything));
 }
 
+// A size lost mid-run (stty rows 0 cols 0) after pictures cut to a small
+// window (a serial console told 2 rows, on a screen that has more): the
+// next picture goes back up over the last one, however few rows it drew,
+// and every picture after it is drawn there, each over the last.  At the
+// end the screen shows the prompt alone, at the top, and no row of a
+// frame is left above it.
+TEST(Sizes, LostAfterAOneRowPictureEachPictureIsDrawnOverTheLast) {
+  PtySession session(program_command(), {}, {}, 2, 80);
+  ASSERT_TRUE(session.wait_for("\033[J", 20s)) << session.text();
+  session.resize(0, 0);
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  session.type("x");
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
+  EXPECT_EQ(everything_shown(session.output()), "\n" + prompt);
+}
+
 // At an unknown size, another program writes on the terminal while the
 // last frame is held, and leaves the cursor past the start of its line (a
 // background job's "done", with no line end): the prompt still starts at
