@@ -4,7 +4,7 @@
 # (a count of the staging folder, which holds its filesystem's directory
 # sizes), becomes what dpkg-gencontrol counts; and an unpacked tree that an
 # earlier run, cut short, left beside the package is not packed with it.
-# And the tool behind it says how it is run, and the modes it gives.
+# And the tool behind it says how it is run and what it does, and does it.
 #   check_post_build.sh CMAKE SOURCE_DIR WORK_DIR
 set -u
 cmake=$1 source=$2 work=$3
@@ -66,5 +66,31 @@ for path in bin:$program_mode bin/program:$program_mode notes:$file_mode; do
   [ $((0$given)) -eq $((0${path#*:})) ] ||
     fail "normalize_archive.py gave ${path%%:*} mode $given, where it says ${path#*:}"
 done
+# And the rest of what it says: each time stamp EPOCH, and an archive's
+# members in the order of their names, owned by root with no names.
+for says in "Every time stamp becomes EPOCH" \
+  "In an archive the members come in the order of their names, owned by root with no user or group names"; do
+  case $flat in
+    *"$says"*) ;;
+    *) fail "normalize_archive.py, given nothing, does not say \"$says\": $said" ;;
+  esac
+done
+for path in "$tree" "$tree/bin/program" "$tree/notes"; do
+  [ "$(stat -c %Y "$path")" = 946684800 ] || fail "normalize_archive.py left $path stamped $(stat -c %Y "$path")"
+done
+python3 - "$work/two.tar.gz" <<'MADE' || fail "cannot make the archive to rewrite"
+import io, sys, tarfile
+with tarfile.open(sys.argv[1], "w:gz") as tar:
+    for name in ("b", "a"):
+        member = tarfile.TarInfo(name)
+        member.size, member.mtime, member.uid, member.uname = 1, 1234567890, 1000, "someone"
+        tar.addfile(member, io.BytesIO(b"x"))
+MADE
+python3 "$source/cmake/normalize_archive.py" "$work/two.tar.gz" 946684800 ||
+  fail "normalize_archive.py could not rewrite a .tar.gz"
+rewritten=$(python3 -c 'import sys, tarfile
+for m in tarfile.open(sys.argv[1]).getmembers(): print(m.name, m.uid, m.gid, repr(m.uname), repr(m.gname), m.mtime)' "$work/two.tar.gz")
+[ "$rewritten" = "$(printf "a 0 0 '' '' 946684800\nb 0 0 '' '' 946684800")" ] ||
+  fail "normalize_archive.py did not do what it says to an archive: $rewritten"
 rm -rf "$work"
-echo "Installed-Size counted again, nothing packed from an earlier run; the tool says how it is run, and gives the modes it says"
+echo "Installed-Size counted again, nothing packed from an earlier run; the tool says how it is run, and does what it says"
