@@ -1,4 +1,5 @@
-# The checked-in picture must be exactly what the frame table makes today.
+# The checked-in picture must be exactly what the frame table makes today,
+# and the readme-animation target must be what writes it.
 #   cmake -DGENERATOR=... -DCHECKED_IN=doc/snowman.svg -DSCRATCH=... -DBUILD_DIR=...
 #         -P readme_animation_check.cmake
 # Made in silence: a word from the readme-animation target would read as
@@ -17,6 +18,24 @@ if(NOT differ EQUAL 0)
   message(FATAL_ERROR "doc/snowman.svg is not what the frame table and the prompt make now; make "
                       "it again with\n  cmake --build ${BUILD_DIR} --target readme-animation\n"
                       "and check it in.")
+endif()
+# The target that message names writes the checked-in picture, and no
+# other file: its command, as the build tool would run it (-n).
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" --target readme-animation -v
+                        -- -n
+                RESULT_VARIABLE result OUTPUT_VARIABLE commands ERROR_VARIABLE commands)
+get_filename_component(generator_name "${GENERATOR}" NAME)
+string(REGEX MATCHALL "[^\n]*${generator_name} [^\n]*" runs "${commands}")
+string(LENGTH "${runs}" length)
+string(LENGTH " ${CHECKED_IN}" tail)
+math(EXPR from "${length} - ${tail}")
+if(from LESS 0)
+  set(from 0)
+endif()
+string(SUBSTRING "${runs}" ${from} -1 last)
+if(NOT result EQUAL 0 OR NOT last STREQUAL " ${CHECKED_IN}")
+  message(SEND_ERROR "the readme-animation target does not write ${CHECKED_IN}: it runs "
+                     "\"${runs}\"")
 endif()
 # A picture it cannot write (where a folder stands, or on a full disk) is
 # a failure that names the file, not a success that leaves the old
