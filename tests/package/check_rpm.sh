@@ -93,6 +93,13 @@ grep -vE ': (E: no-signature|W: no-url-tag|W: no-manual-page-for-binary snowman|
 
 mkdir "$work/root"
 (cd "$work/root" && rpm2cpio "$rpm" | cpio -idm --quiet) || fail "cannot unpack $name"
+# Its vendor is the licence's holder, as the Windows program's company is
+# (rpm -qi shows it; CPack's own would be "Humanity").
+copyright=$(grep -m1 '^Copyright' "$work/root/usr/share/licenses/snowman/LICENSE")
+case $copyright in
+  *" $(field VENDOR)") ;;
+  *) fail "Vendor $(field VENDOR), not the holder in LICENSE's \"$copyright\"" ;;
+esac
 # Its architecture is the toolchain file's, one rpm itself knows, by rpm's
 # own name for it (aarch64, not Debian's arm64); the program inside is
 # built for the machine the build's program is.
