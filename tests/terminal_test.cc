@@ -877,22 +877,51 @@ TEST(OtherProgram, EndedWhilePlayingItLeavesThePagersSettings) {
   ended_while_playing_leaves(session, session.settings());
 }
 
-// Another program that takes the terminal while the frames play on it (a
-// job that sets it raw, and reads without waiting: no minimum, no time)
-// has settings none of the program's modes has, even the one for the key
-// it has not yet asked for: ended by a signal, it leaves them as they are.
-TEST(OtherProgram, ItsRawSettingsTakenWhilePlayingAreLeftAlone) {
+// Another program that takes the terminal while the frames play on it has
+// settings none of the program's modes has, even where they come near one
+// (the one for the key it has not yet asked for, or its own echo off):
+// ended by a signal, it leaves them as they are.
+struct TakenCase {
+  const char* name;
+  void (*take)(termios&);
+};
+
+void PrintTo(const TakenCase& c, std::ostream* out) { *out << c.name; }
+
+class TakenWhilePlaying : public testing::TestWithParam<TakenCase> {};
+
+TEST_P(TakenWhilePlaying, TheirSettingsAreLeftAlone) {
   PtySession session(program_command());
   session.read_for(1s);
   ASSERT_TRUE(session.running()) << session.text();
-  termios raw = session.settings();
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
-  session.set_settings(raw);
-  ended_while_playing_leaves(session, raw);
+  termios theirs = session.settings();
+  GetParam().take(theirs);
+  session.set_settings(theirs);
+  ended_while_playing_leaves(session, theirs);
 }
+
+INSTANTIATE_TEST_SUITE_P(OtherProgram, TakenWhilePlaying,
+                         testing::Values(
+                             // A job that sets it raw, and reads without waiting: no minimum,
+                             // no time.
+                             TakenCase{"raw_reading_without_waiting",
+                                       [](termios& t) {
+                                         t.c_lflag &= ~static_cast<tcflag_t>(
+                                             ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+                                         t.c_iflag &= ~static_cast<tcflag_t>(IXON);
+                                         t.c_cc[VMIN] = 0;
+                                         t.c_cc[VTIME] = 0;
+                                       }},
+                             // One that turns echo off and makes Ctrl-S a key (stty -echo
+                             // -ixon): the program's own echo off, but for Ctrl-S.
+                             TakenCase{"echo_off_and_ctrl_s_a_key",
+                                       [](termios& t) {
+                                         t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+                                         t.c_iflag &= ~static_cast<tcflag_t>(IXON);
+                                       }}),
+                         [](const testing::TestParamInfo<TakenCase>& info) {
+                           return info.param.name;
+                         });
 
 // And where the other program still has the terminal when the key comes,
 // its settings are the ones put back.
