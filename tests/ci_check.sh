@@ -10,7 +10,8 @@
 # build is built (the program alone) and played;
 # at most two suites run at a time, the compilers' leaving out the Windows
 # and package tests that the README's pass runs; no tool complains in the
-# log of a file it was given; what is missing is installed (the
+# log of a file it was given; a toolchain that names no CI pass stops the
+# run; what is missing is installed (the
 # log saying nothing of how it was looked for), and a
 # foreign library whose pinned version has left the archive is brought in
 # by the fallback, with the build machine's own brought up to it.
@@ -114,6 +115,7 @@ run_case() {
   mkdir -p "$work/repo/.ci" "$work/repo/cmake" "$work/tmp" "$work/running"
   cp "$source/.ci/run" "$work/repo/.ci/run"
   cp "$source"/cmake/*-linux-*.cmake "$work/repo/cmake/"
+  [ -z "${extra_toolchain:-}" ] || cp "$extra_toolchain" "$work/repo/cmake/"
   log=$work/log
   env "$@" PATH="$stubs:$PATH" STUBS="$stubs" CALLS="$work/calls.log" RUNNING="$work/running" \
     TMPDIR="$work/tmp" CI=true timeout -k 5 120 bash "$work/repo/.ci/run" </dev/null >"$log" 2>&1
@@ -249,6 +251,17 @@ case="a played build whose emulator was not found"
 run_case NO_EMULATOR=1
 fails
 says "$played: the build found no emulator"
+
+# A toolchain that does not say what CI does with it stops the run: a
+# cross build CI would otherwise leave out in silence.
+case="a toolchain names no CI pass"
+extra_toolchain=$work/nowhere-linux-gnu.cmake
+printf 'set(snowman_triplet nowhere-linux-gnu)\nset(snowman_deb_arch nowhere)\n' >"$extra_toolchain"
+run_case
+rm -f "$extra_toolchain"
+extra_toolchain=
+fails
+says "cmake/nowhere-linux-gnu.cmake does not say what CI does with it"
 
 case="the formatting is not clang-format's"
 run_case FORMAT_FAILS=1
