@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -842,17 +843,47 @@ INSTANTIATE_TEST_SUITE_P(OtherTerminal, FramesInAFile, testing::Values(O_RDWR, O
 // `snowman | less -R`, with q pressed in less while the prompt waits:
 // less had the terminal in its own mode when the program took it for the
 // prompt, and has put back the user's settings since.  Those are left
-// alone: the terminal ends as the user had it, not in less's mode.
-TEST(OtherProgram, ItsSettingsPutBackMeanwhileAreLeftAlone) {
+// alone: the terminal ends as the user had it, not in less's mode.  So are
+// settings another job takes meanwhile, raw and reading without waiting,
+// though the program never turned echo off for frames it did not draw.
+struct MeanwhileCase {
+  const char* name;
+  void (*take)(termios&);  // from the user's settings
+};
+
+void PrintTo(const MeanwhileCase& c, std::ostream* out) { *out << c.name; }
+
+class PutMeanwhile : public testing::TestWithParam<MeanwhileCase> {};
+
+TEST_P(PutMeanwhile, TheirSettingsAreLeftAlone) {
   PtySession session(program_command(), {}, frames_to_a_pager);
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.read_for(300ms);
-  session.set_settings(session.initial_settings());  // less quits
-  session.type("x\r");                               // the terminal reads lines again
+  termios theirs = session.initial_settings();
+  GetParam().take(theirs);
+  session.set_settings(theirs);
+  session.type("x\r");
   EXPECT_EQ(session.wait_exit(exit_limit), 0);
-  EXPECT_TRUE(session.terminal_as_found()) << "another program's settings were put back";
+  const termios now = session.settings();
+  EXPECT_TRUE(now.c_iflag == theirs.c_iflag && now.c_oflag == theirs.c_oflag &&
+              now.c_cflag == theirs.c_cflag && now.c_lflag == theirs.c_lflag &&
+              std::memcmp(now.c_cc, theirs.c_cc, sizeof now.c_cc) == 0)
+      << "another program's settings were put back";
   EXPECT_EQ(session.input_left(), "") << "the rest of the key was left for the shell";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherProgram, PutMeanwhile,
+    testing::Values(MeanwhileCase{"the_users_own_as_less_quits", [](termios&) {}},
+                    MeanwhileCase{"raw_reading_without_waiting",
+                                  [](termios& t) {
+                                    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL |
+                                                                        ISIG | IEXTEN);
+                                    t.c_iflag &= ~static_cast<tcflag_t>(IXON);
+                                    t.c_cc[VMIN] = 0;
+                                    t.c_cc[VTIME] = 0;
+                                  }}),
+    [](const testing::TestParamInfo<MeanwhileCase>& info) { return info.param.name; });
 
 // `snowman | less -R`, ended by a signal while it plays: it has not taken
 // the terminal, which is less's, so it leaves less's settings as they are.
