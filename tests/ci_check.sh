@@ -10,9 +10,10 @@
 # build is built (the program alone) and played;
 # at most two suites run at a time, the compilers' leaving out the Windows
 # and package tests that the README's pass runs; no tool complains in the
-# log of a file it was given; a toolchain that names no CI pass stops the
-# run; what is missing is installed (the
-# log saying nothing of how it was looked for), and a
+# log of a file it was given, and nothing is written on its standard input
+# (a terminal, where a maintainer runs it); a toolchain that names no CI
+# pass stops the run; what is missing is installed (the log saying
+# nothing of how it was looked for), and a
 # foreign library whose pinned version has left the archive is brought in
 # by the fallback, with the build machine's own brought up to it.
 #   ci_check.sh SOURCE_DIR WORK_DIR
@@ -111,15 +112,19 @@ echo "100% tests passed, 0 tests failed out of 1"'
 # One case: VARIABLE=value... for the stubs, then .ci/run in a fresh copy
 # of its folder; its status and log are left in $status and $log.
 run_case() {
-  rm -rf "$work/repo" "$work/tmp" "$work/running" "$work/running.counts" "$work/calls.log"
+  rm -rf "$work/repo" "$work/tmp" "$work/running" "$work/running.counts" "$work/calls.log" "$work/stdin"
+  : >"$work/stdin"
   mkdir -p "$work/repo/.ci" "$work/repo/cmake" "$work/tmp" "$work/running"
   cp "$source/.ci/run" "$work/repo/.ci/run"
   cp "$source"/cmake/*-linux-*.cmake "$work/repo/cmake/"
   [ -z "${extra_toolchain:-}" ] || cp "$extra_toolchain" "$work/repo/cmake/"
   log=$work/log
   env "$@" PATH="$stubs:$PATH" STUBS="$stubs" CALLS="$work/calls.log" RUNNING="$work/running" \
-    TMPDIR="$work/tmp" CI=true timeout -k 5 120 bash "$work/repo/.ci/run" </dev/null >"$log" 2>&1
+    TMPDIR="$work/tmp" CI=true timeout -k 5 120 bash "$work/repo/.ci/run" 0<>"$work/stdin" >"$log" 2>&1
   status=$?
+  # Its standard input, open for writing as a terminal a maintainer runs
+  # it from is: nothing of it belongs there.
+  [ ! -s "$work/stdin" ] || fail "$*: .ci/run wrote on its standard input: $(head -3 "$work/stdin")"
   [ "$status" -ne 124 ] || fail "$*: .ci/run did not end: $(tail -5 "$log")"
   [ -z "$(ls -A "$work/tmp")" ] || fail "$*: .ci/run left $(ls -A "$work/tmp") in TMPDIR"
   # bash's word on a command of the script's that it could not run.
