@@ -846,14 +846,23 @@ INSTANTIATE_TEST_SUITE_P(OtherTerminal, FramesInAFile, testing::Values(O_RDWR, O
 // alone: the terminal ends as the user had it, not in less's mode.  So are
 // settings another job takes meanwhile, raw and reading without waiting,
 // though the program never turned echo off for frames it did not draw.
-struct MeanwhileCase {
+// Another program's settings, made from those it finds on the terminal.
+struct OtherSettings {
   const char* name;
-  void (*take)(termios&);  // from the user's settings
+  void (*take)(termios&);
 };
 
-void PrintTo(const MeanwhileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OtherSettings& c, std::ostream* out) { *out << c.name; }
 
-class PutMeanwhile : public testing::TestWithParam<MeanwhileCase> {};
+// A job that sets it raw, and reads without waiting: no minimum, no time.
+void raw_reading_without_waiting(termios& t) {
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+}
+
+class PutMeanwhile : public testing::TestWithParam<OtherSettings> {};
 
 TEST_P(PutMeanwhile, TheirSettingsAreLeftAlone) {
   PtySession session(program_command(), {}, frames_to_a_pager);
@@ -874,16 +883,9 @@ TEST_P(PutMeanwhile, TheirSettingsAreLeftAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     OtherProgram, PutMeanwhile,
-    testing::Values(MeanwhileCase{"the_users_own_as_less_quits", [](termios&) {}},
-                    MeanwhileCase{"raw_reading_without_waiting",
-                                  [](termios& t) {
-                                    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL |
-                                                                        ISIG | IEXTEN);
-                                    t.c_iflag &= ~static_cast<tcflag_t>(IXON);
-                                    t.c_cc[VMIN] = 0;
-                                    t.c_cc[VTIME] = 0;
-                                  }}),
-    [](const testing::TestParamInfo<MeanwhileCase>& info) { return info.param.name; });
+    testing::Values(OtherSettings{"the_users_own_as_less_quits", [](termios&) {}},
+                    OtherSettings{"raw_reading_without_waiting", raw_reading_without_waiting}),
+    [](const testing::TestParamInfo<OtherSettings>& info) { return info.param.name; });
 
 // `snowman | less -R`, ended by a signal while it plays: it has not taken
 // the terminal, which is less's, so it leaves less's settings as they are.
@@ -912,14 +914,7 @@ TEST(OtherProgram, EndedWhilePlayingItLeavesThePagersSettings) {
 // settings none of the program's modes has, even where they come near one
 // (the one for the key it has not yet asked for, or its own echo off):
 // ended by a signal, it leaves them as they are.
-struct TakenCase {
-  const char* name;
-  void (*take)(termios&);
-};
-
-void PrintTo(const TakenCase& c, std::ostream* out) { *out << c.name; }
-
-class TakenWhilePlaying : public testing::TestWithParam<TakenCase> {};
+class TakenWhilePlaying : public testing::TestWithParam<OtherSettings> {};
 
 TEST_P(TakenWhilePlaying, TheirSettingsAreLeftAlone) {
   PtySession session(program_command());
@@ -931,28 +926,17 @@ TEST_P(TakenWhilePlaying, TheirSettingsAreLeftAlone) {
   ended_while_playing_leaves(session, theirs);
 }
 
-INSTANTIATE_TEST_SUITE_P(OtherProgram, TakenWhilePlaying,
-                         testing::Values(
-                             // A job that sets it raw, and reads without waiting: no minimum,
-                             // no time.
-                             TakenCase{"raw_reading_without_waiting",
-                                       [](termios& t) {
-                                         t.c_lflag &= ~static_cast<tcflag_t>(
-                                             ICANON | ECHO | ECHONL | ISIG | IEXTEN);
-                                         t.c_iflag &= ~static_cast<tcflag_t>(IXON);
-                                         t.c_cc[VMIN] = 0;
-                                         t.c_cc[VTIME] = 0;
-                                       }},
-                             // One that turns echo off and makes Ctrl-S a key (stty -echo
-                             // -ixon): the program's own echo off, but for Ctrl-S.
-                             TakenCase{"echo_off_and_ctrl_s_a_key",
-                                       [](termios& t) {
-                                         t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
-                                         t.c_iflag &= ~static_cast<tcflag_t>(IXON);
-                                       }}),
-                         [](const testing::TestParamInfo<TakenCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    OtherProgram, TakenWhilePlaying,
+    testing::Values(OtherSettings{"raw_reading_without_waiting", raw_reading_without_waiting},
+                    // One that turns echo off and makes Ctrl-S a key (stty -echo
+                    // -ixon): the program's own echo off, but for Ctrl-S.
+                    OtherSettings{"echo_off_and_ctrl_s_a_key",
+                                  [](termios& t) {
+                                    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+                                    t.c_iflag &= ~static_cast<tcflag_t>(IXON);
+                                  }}),
+    [](const testing::TestParamInfo<OtherSettings>& info) { return info.param.name; });
 
 // And where the other program still has the terminal when the key comes,
 // its settings are the ones put back.
