@@ -840,12 +840,6 @@ INSTANTIATE_TEST_SUITE_P(OtherTerminal, FramesInAFile, testing::Values(O_RDWR, O
                            return std::string(info.param == O_RDONLY ? "read_only" : "read_write");
                          });
 
-// `snowman | less -R`, with q pressed in less while the prompt waits:
-// less had the terminal in its own mode when the program took it for the
-// prompt, and has put back the user's settings since.  Those are left
-// alone: the terminal ends as the user had it, not in less's mode.  So are
-// settings another job takes meanwhile, raw and reading without waiting,
-// though the program never turned echo off for frames it did not draw.
 // Another program's settings, made from those it finds on the terminal.
 struct OtherSettings {
   const char* name;
@@ -862,6 +856,12 @@ void raw_reading_without_waiting(termios& t) {
   t.c_cc[VTIME] = 0;
 }
 
+// `snowman | less -R`, with q pressed in less while the prompt waits:
+// less had the terminal in its own mode when the program took it for the
+// prompt, and has put back the user's settings since.  Those are left
+// alone: the terminal ends as the user had it, not in less's mode.  So are
+// settings another job takes meanwhile, raw and reading without waiting,
+// though the program never turned echo off for frames it did not draw.
 class PutMeanwhile : public testing::TestWithParam<OtherSettings> {};
 
 TEST_P(PutMeanwhile, TheirSettingsAreLeftAlone) {
