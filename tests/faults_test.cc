@@ -792,6 +792,37 @@ TEST(Holds, NoSleepAsksForMoreThanIsLeft) {
   EXPECT_GE(sleeps, last_frame) << "a hold with no sleep";
 }
 
+// Before the first hold, Linux is asked to wake the program as close to
+// each deadline as it can: at its default slack of 50 microseconds every
+// hold ends that much late, and the run falls behind its pace frame by
+// frame.  A loaded machine hides that from any clock, so the request is
+// what is checked (the pacing benchmark shows what it buys).
+TEST(Holds, WokenAsCloseToEachDeadlineAsLinuxCan) {
+#ifndef __linux__
+  GTEST_SKIP() << "the timer slack is Linux's";
+#endif
+  NEEDS_STRACE();
+  const ScratchFolder scratch;
+  const std::string log = scratch / "slack.log";
+  const Outcome run =
+      run_program({}, Stream::dev_null, Stream::file, {},
+                  strace_words(log, "prctl,clock_nanosleep,nanosleep,select,pselect6", ""));
+  EXPECT_EQ(run.exit_status, 0);
+  std::ifstream in(log);
+  bool slack_set = false, slept = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("prctl(PR_SET_TIMERSLACK, ", 0) == 0) {
+      EXPECT_FALSE(slept) << "the slack was set after the first hold began: " << line;
+      EXPECT_EQ(line.substr(0, line.find(')') + 1), "prctl(PR_SET_TIMERSLACK, 1)") << line;
+      EXPECT_NE(line.find("= 0"), std::string::npos) << "it was refused: " << line;
+      slack_set = true;
+    } else if (line.rfind("prctl(", 0) != 0) {
+      slept = true;
+    }
+  }
+  EXPECT_TRUE(slack_set) << "the timer slack was left at its default";
+}
+
 }  // namespace
 
 namespace {
