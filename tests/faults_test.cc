@@ -700,6 +700,32 @@ TEST(Holds, EachIsHeldOnAClockOfCoarseSteps) {
   EXPECT_GE(run.elapsed, sum_of_holds() - static_cast<int>(frame_table.size()) * step);
 }
 
+// On that clock a hold of whole seconds reads as whole seconds left: the
+// time asked of the kernel must still be one it takes (never a second's
+// worth of nanoseconds), so that each hold is slept to its deadline and
+// none falls back to a plain sleep of the whole hold.
+TEST(Holds, OnAClockOfCoarseStepsEverySleepIsOneTheKernelTakes) {
+  NEEDS_STRACE();
+  if (std::string(FAILING_CLOCK).empty()) GTEST_SKIP() << "a native build, not the sanitizers'";
+  const ScratchFolder scratch;
+  const std::string log = scratch / "sleeps";
+  std::vector<std::string> tracer =
+      strace_words(log, "clock_nanosleep,nanosleep,select,pselect6", "");
+  tracer.insert(tracer.begin() + 1, {"-E", std::string("LD_PRELOAD=") + FAILING_CLOCK, "-E",
+                                     "SNOWMAN_CLOCK_STEP_MS=10"});
+  const Outcome run = run_program({}, Stream::dev_null, Stream::file, {}, tracer);
+  EXPECT_EQ(run.exit_status, 0);
+  std::ifstream in(log);
+  int sleeps = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("nanosleep(") == std::string::npos) continue;
+    ++sleeps;
+    EXPECT_EQ(line.find("= -1 "), std::string::npos) << "a sleep refused: " << line;
+  }
+  EXPECT_GE(sleeps, last_frame) << "a hold with no sleep";
+  EXPECT_TRUE(plain_sleeps_asked(log).empty()) << "a hold fell back to a plain sleep";
+}
+
 // A sleep that fails at once, every time: each hold still lasts its
 // time, by a plain sleep, and the program does not spin through it.  The
 // plain sleeps are traced: each asks for its frame's hold, no more, which
