@@ -75,11 +75,15 @@ std::vector<std::string> program_under_strace(const std::string& log, const std:
 }
 
 // Writes: the program writes each frame in one write, then the prompt.
+// A write refused for now whose wait for the terminal fails too drops the
+// rest of its frame, as any other error does, rather than being made
+// again without end.
 struct WriteFault {
   const char* name;
   const char* error;
   int write;                // which write fails: frame k is the k-th (see last_frame)
   std::set<int> lost = {};  // frames that must be lost
+  const char* wait = "";    // then its wait for the terminal to take output fails so
 };
 
 void PrintTo(const WriteFault& c, std::ostream* out) { *out << c.name; }
@@ -89,9 +93,15 @@ class FailedWrite : public testing::TestWithParam<WriteFault> {};
 TEST_P(FailedWrite, LosesOnlyWhatCannotBeWritten) {
   NEEDS_STRACE();
   const WriteFault& c = GetParam();
-  PtySession session(program_under_strace(
-      "/dev/null", "write",
-      std::string("write:error=") + c.error + ":when=" + std::to_string(c.write)));
+  // (strace makes a call fail only where it traces that call.)
+  std::vector<std::string> command = program_under_strace(
+      "/dev/null", *c.wait != '\0' ? "write,select,pselect6" : "write",
+      std::string("write:error=") + c.error + ":when=" + std::to_string(c.write));
+  if (*c.wait != '\0') {
+    command.insert(command.end() - 1,
+                   {"-e", std::string("inject=select,pselect6:error=") + c.wait + ":when=1"});
+  }
+  PtySession session(command);
   ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
   session.read_for(300ms);
   ASSERT_TRUE(session.running()) << "it did not wait for a key";
@@ -111,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteFault{"EINTR_frame_16", "EINTR", 16},
                     WriteFault{"EINTR_last_frame", "EINTR", last_frame},
                     WriteFault{"EINTR_prompt", "EINTR", write_after_the_last_frame},
-                    WriteFault{"EIO_frame_16", "EIO", 16, {16}}),
+                    WriteFault{"EIO_frame_16", "EIO", 16, {16}},
+                    WriteFault{"EAGAIN_frame_16_then_no_wait", "EAGAIN", 16, {16}, "ENOMEM"}),
     [](const testing::TestParamInfo<WriteFault>& info) { return info.param.name; });
 
 // The terminal's settings: each call that sets them, in the order a run
