@@ -34,14 +34,13 @@ rpm=$work/one/$name
 [ -f "$rpm" ] || fail "no $name: $(ls "$work/one")"
 
 field() { rpm -qp --queryformat "%{$1}" "$rpm" 2>/dev/null; }
-config() { sed -n "s/^set($1 \"\\(.*\\)\")\$/\\1/p" "$build/CPackConfig.cmake"; }
 [ "$(field NAME)-$(field VERSION)-$(field RELEASE)" = "snowman-$version-1" ] ||
   fail "named $(field NAME)-$(field VERSION)-$(field RELEASE)"
 [ "$(field LICENSE)" = MIT ] || fail "License $(field LICENSE)"
 [ "$(field GROUP)" = Amusements/Graphics ] || fail "Group $(field GROUP)"
-[ "$(field SUMMARY)" = "$(config CPACK_PACKAGE_DESCRIPTION_SUMMARY)" ] ||
+[ "$(field SUMMARY)" = "$(cpack_setting "$build" CPACK_PACKAGE_DESCRIPTION_SUMMARY)" ] ||
   fail "Summary $(field SUMMARY), not the .deb's"
-[ "$(field PACKAGER)" = "$(config CPACK_PACKAGE_CONTACT)" ] ||
+[ "$(field PACKAGER)" = "$(cpack_setting "$build" CPACK_PACKAGE_CONTACT)" ] ||
   fail "Packager $(field PACKAGER), not the .deb's maintainer"
 field DESCRIPTION | grep -q '^snowman plays one fixed animation' || fail "not the .deb's description"
 field DESCRIPTION | tr '\n' ' ' | grep -qF -- "$SNOWMAN_STORY" ||

@@ -91,3 +91,8 @@ $(grep -Eo '@[A-Za-z_][A-Za-z0-9_]*@' "$text" | sed "s|^|$(basename "$text"): |"
   left=$(echo "$left" | sed '/^$/d')
   [ -z "$left" ] || fail "left as the template had them, not filled in by the build: $left"
 }
+
+# A setting CPack was given, as the build wrote it in BUILD's
+# CPackConfig.cmake.
+#   cpack_setting BUILD NAME
+cpack_setting() { sed -n "s/^set($2 \"\\(.*\\)\")\$/\\1/p" "$1/CPackConfig.cmake"; }

@@ -58,7 +58,10 @@ grep -A1 -x ProductName "$work/resource-strings" | grep -qx snowman || fail "no 
 grep -A1 -x ProductVersion "$work/resource-strings" | grep -qx "$version" ||
   fail "no product version $version"
 grep -A1 -x FileVersion "$work/resource-strings" | grep -qx "$version" || fail "no file version $version"
-grep -qx FileDescription "$work/resource-strings" || fail "no description"
+summary=$(cpack_setting "$windows_build" CPACK_PACKAGE_DESCRIPTION_SUMMARY)
+[ -n "$summary" ] || fail "the Windows build gave CPack no summary"
+grep -A1 -x FileDescription "$work/resource-strings" | sed -n 2p | grep -qxF "$summary" ||
+  fail "the version resource's description is not the packages' summary \"$summary\": $(grep -A1 -x FileDescription "$work/resource-strings" | tail -1)"
 # The copyright Explorer shows is the licence's own line.
 copyright=$(grep -m1 '^Copyright' "$work/unpacked/$name/LICENSE.txt" | tr -d '\r')
 grep -A1 -x LegalCopyright "$work/resource-strings" | tail -1 | grep -qF "$copyright" ||
