@@ -3,7 +3,8 @@
 # order on the program's thread: each frame written whole (the flush of
 # standard output, whose buffer holds a frame), then held with Sleep, then
 # cleared with CLS, so that no console is shown blank for a hold; after
-# the last, PAUSE; before them, the timer asked for 1 ms ticks.  Each
+# the last, PAUSE; before them, the timer asked for 1 ms ticks, and after
+# PAUSE the same ticks given back, as Windows wants them matched.  Each
 # frame's hold is the frame table's (SNOWMAN_HOLDS,
 # which the test's environment takes from cmake/frame_table.cmake).
 #   call_order.sh WINE PREFIX WINDOWS_EXE WORK_DIR
@@ -20,10 +21,12 @@ status=$?
 # The thread that runs the commands is the program's.
 thread=$(grep -m1 ':Call msvcrt.system(' "$work/relay" | cut -d: -f1)
 [ -n "$thread" ] || fail "no call of system() in the trace"
-# One word a call: write, sleep and its time, CLS, PAUSE.
-grep "^$thread:Call \(msvcrt.fflush\|KERNEL32.Sleep\|msvcrt.system\)(" "$work/relay" |
+# One word a call: write, sleep and its time, CLS, PAUSE, the ticks given
+# back and their period.
+grep "^$thread:Call \(msvcrt.fflush\|KERNEL32.Sleep\|msvcrt.system\|winmm.timeEndPeriod\)(" "$work/relay" |
   sed -e 's/.*fflush(.*/write/' \
-    -e 's/.*Sleep(0*\([0-9a-f]*\)).*/sleep-\1/' \
+    -e 's/.*timeEndPeriod(0*\([0-9a-f]\{1,\}\)).*/timeEndPeriod-\1/' \
+    -e 's/.*Sleep(0*\([0-9a-f]\{1,\}\)).*/sleep-\1/' \
     -e 's/.*system([0-9a-f]* "\([A-Z]*\)").*/\1/' >"$work/calls"
 
 # Before all that, the timer asked for ticks of 1 ms, and given them: at
@@ -39,8 +42,10 @@ for hold in ${SNOWMAN_HOLDS:?from the frame table}; do
   printf 'write\nsleep-%x\nCLS\n' "$hold" >>"$expected"
   frames=$((frames + 1))
 done
-printf 'PAUSE\n' >>"$expected"
+printf 'PAUSE\ntimeEndPeriod-1\n' >>"$expected"
 cmp -s "$expected" "$work/calls" ||
-  fail "the calls, in order, are not write, Sleep, CLS for each frame, then PAUSE:
+  fail "the calls, in order, are not write, Sleep, CLS for each frame, then PAUSE and timeEndPeriod(1):
 $(diff "$expected" "$work/calls" | head -20)"
-echo "$frames times write, Sleep, CLS, then PAUSE"
+grep -q "^$thread:Ret  winmm.timeEndPeriod() retval=00000000 " "$work/relay" ||
+  fail "timeEndPeriod(1) failed: $(grep -m2 'timeEndPeriod' "$work/relay")"
+echo "$frames times write, Sleep, CLS, then PAUSE and the ticks given back"
