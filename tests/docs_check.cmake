@@ -92,6 +92,13 @@ expect(doc/snowman.1.in ${manual}
        "(${status_INT} for Ctrl-C during the animation, ${status_TERM} for .BR kill )"
        "128 plus the numbers of SIGINT and SIGTERM")
 
+# The status a run that ends at the key exits with, as every whole run
+# in the tests wants it.
+set(status_from "the exit status the tests want of a run that ends at the key (Runs/*, Terminal.*)")
+expect(README.md ${readme} "the program exits with status 0" "${status_from}")
+expect(doc/snowman.1.in ${manual} ".SH EXIT STATUS 0 once a key has been pressed at the prompt"
+       "${status_from}")
+
 # The changelog both packages carry (the RPM's is made from it).
 expect(packaging/changelog.in ${BUILD_DIR}/packaging/changelog
        "the whole ${FRAMES}-frame animation" "${numbers_from}")
