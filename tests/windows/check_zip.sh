@@ -109,6 +109,11 @@ TRANSLATION
 # build that strips it, where no SOURCE_DATE_EPOCH is set.
 stamped() { TZ=UTC "$objdump" -p "$1" | sed -n 's/^Time\/Date[[:space:]]*//p'; }
 changelog_date=$(TZ=UTC date -d "@${SNOWMAN_SOURCE_DATE:?from the changelog}" '+%a %b %e %H:%M:%S %Y')
+# The build's own program, before any install, carries no link time (the
+# linker leaves its stamp at 0), so that one source always makes the same
+# program, in the build folder too.
+[ "$(stamped "$windows_build/snowman.exe")" = "$(TZ=UTC date -d @0 '+%a %b %e %H:%M:%S %Y')" ] ||
+  fail "the build's snowman.exe is stamped $(stamped "$windows_build/snowman.exe"), the time it was linked"
 [ "$(stamped "$exe")" = "$changelog_date" ] ||
   fail "the zip's snowman.exe is stamped $(stamped "$exe"), not the changelog's $changelog_date"
 env -u SOURCE_DATE_EPOCH "$(dirname "$cpack")/cmake" --install "$windows_build" \
