@@ -158,6 +158,9 @@ passes
 says "every pass passed"
 grep -q 'FAILED' "$log" && fail "$case: the log says FAILED: $(grep FAILED "$log")"
 for heading in formatting "the README's test command" done; do says "=== $heading ("; done
+# Formatting that passes says so, under its heading, where clang-format
+# itself says nothing.
+says "every C++ file as .clang-format has it"
 # With everything installed, apt is not asked anything: no network needed.
 grep -q '^apt-get' "$work/calls.log" && fail "$case: with nothing missing: $(grep '^apt-get' "$work/calls.log")"
 # Each pass built with a compiler of its own is headed with that compiler.
