@@ -25,6 +25,7 @@ set(failed FALSE)
 set(cases
     "sound||||"
     "a named hold|scenes/thaw.h|picture\\(100,|picture(long_hold,|scenes/thaw.h:LINE: .*picture\\(long_hold,.*: the hold is not a number written as it is, which cmake/frame_table.cmake reads for the documents and the checks. write it as one, picture\\(100, R\""
+    "a named hold, below a blank first line|scenes/thaw.h|^(.*)picture\\(100,|\n\\1picture(long_hold,|scenes/thaw.h:LINE: .*picture\\(long_hold,.*: the hold is not a number"
     "no join|scenes/frame_table.h|= join\\(|= joined(|scenes/frame_table.h: no join"
     "no rows|player/frame.h|rows_per_frame|frame_rows|player/frame.h: no rows_per_frame"
     "no width|player/frame.h|max_visible_length|widest_row|player/frame.h: no max_visible_length"
@@ -52,7 +53,9 @@ foreach(case IN LISTS cases)
     endif()
     file(WRITE ${copy}/${file} "${after}")
     if(says MATCHES "LINE")
-      execute_process(COMMAND grep -n -m 1 -F "${becomes}" ${copy}/${file}
+      # (The new text, past what a case keeps of the old with \1.)
+      string(REGEX REPLACE "^.*\\\\1" "" written "${becomes}")
+      execute_process(COMMAND grep -n -m 1 -F "${written}" ${copy}/${file}
                       OUTPUT_VARIABLE found)
       string(REGEX REPLACE ":.*" "" line "${found}")
       string(REPLACE "LINE" "${line}" says "${says}")
