@@ -18,8 +18,10 @@ export TMPDIR
 staged=$work/staged
 mkdir -p "$staged/DEBIAN" "$staged/usr/share/doc/fixture"
 head -c 2000 /dev/zero >"$staged/usr/share/doc/fixture/notes"
+# CPack's number has every digit in it, as any number CPack writes may.
+cpack_size=1234567890
 printf 'Package: fixture\nVersion: 1.0\nArchitecture: all\nMaintainer: %s\nInstalled-Size: %s\nDescription: %s\n' \
-  'someone <someone@example.org>' 100 'a package of known files' >"$staged/DEBIAN/control"
+  'someone <someone@example.org>' "$cpack_size" 'a package of known files' >"$staged/DEBIAN/control"
 deb=$work/fixture_1.0_all.deb
 dpkg-deb --root-owner-group --build "$staged" "$deb" >/dev/null || fail "dpkg-deb could not make the fixture"
 mkdir -p "$deb.tree/usr/share/doc/fixture"
@@ -34,7 +36,7 @@ dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' >"$work/files"
 # 1 KiB for each directory (the top one, usr, share, doc, fixture) and 2
 # for the 2000 bytes of notes.
 size=$(dpkg-deb -f "$deb" Installed-Size)
-[ "$size" = 7 ] || fail "Installed-Size: $size where CPack had 100, not the 7 dpkg-gencontrol counts"
+[ "$size" = 7 ] || fail "Installed-Size: $size where CPack had $cpack_size, not the 7 dpkg-gencontrol counts"
 [ ! -e "$deb.tree" ] || fail "the unpacked tree is left beside the package"
 # The tool that does it, run by hand without what it needs, fails and says
 # both ways it is run.
