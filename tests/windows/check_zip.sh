@@ -20,15 +20,18 @@ name=snowman-$version-win64
 (cd "$work/unpacked" && cmake -E tar xf "../$name.zip") || fail "cannot unpack $name.zip"
 
 # The modes an unzip on a Unix system gives its files: the program's 0755,
-# the texts' 0644; and for Windows, no attribute of the kind it keeps
-# (read-only, hidden, system), so that a user can delete what was unpacked.
+# the texts' 0644, each entry made on Unix (system 3), the only one whose
+# modes libarchive's unzip (bsdtar, cmake -E tar) reads; and for Windows,
+# no attribute of the kind it keeps (read-only, hidden, system), so that a
+# user can delete what was unpacked.
 python3 -c '
 import sys, zipfile
 for member in zipfile.ZipFile(sys.argv[1]).infolist():
-    print(member.filename, oct(member.external_attr >> 16), hex(member.external_attr & 0xFF))
+    print(member.filename, member.create_system, oct(member.external_attr >> 16),
+          hex(member.external_attr & 0xFF))
 ' "$work/$name.zip" >"$work/modes" || fail "cannot read $name.zip"
-printf '%s\n' "$name/LICENSE.txt 0o100644 0x0" "$name/README.txt 0o100644 0x0" \
-  "$name/snowman.exe 0o100755 0x0" |
+printf '%s\n' "$name/LICENSE.txt 3 0o100644 0x0" "$name/README.txt 3 0o100644 0x0" \
+  "$name/snowman.exe 3 0o100755 0x0" |
   diff - "$work/modes" || fail "the zip's files are not of the usual modes and attributes"
 
 (cd "$work/unpacked" && find . -type f | sort) >"$work/files"
