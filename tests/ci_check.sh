@@ -206,6 +206,8 @@ case="the README's tests fail"
 run_case TESTS_FAIL=build
 fails
 says "FAILED: the README's test command exited 8"
+# The run exits as that command did, for whatever reads the status.
+[ "$status" -eq 8 ] || fail "$case: exited $status, not the README's test command's 8"
 says "FAILED: Some.Test (failed again by itself)"
 says "--- Some.Test, the end of its output:"
 # Its last eight lines, in order.
