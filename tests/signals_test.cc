@@ -200,6 +200,33 @@ TEST(StopAgain, TheTerminalIsAsFoundAtEveryStop) {
   EXPECT_TRUE(session.terminal_as_found());
 }
 
+// Ctrl-Z in a process group that no shell looks after (an orphaned one,
+// as a job left behind by a shell that has gone may be): the system drops
+// the stop, and no continue comes.  The program goes on in its own mode,
+// echo off, as it was before the Ctrl-Z.
+TEST(Stopped, WhereNoShellLooksAfterTheGroupTheDroppedStopLeavesEchoOff) {
+  std::vector<std::string> command = program_command();
+  // The helper runs under the emulator too, where there is one.
+  std::vector<std::string> helper(command.begin(), command.end() - 1);
+  helper.push_back(ORPHANED_START);
+  command.insert(command.begin(), helper.begin(), helper.end());
+  PtySession session(command);
+  ASSERT_TRUE(reach(session, When::during_the_run));
+  session.type("\x1a");
+  session.read_for(300ms);
+  for (int i = 0; i < 200 && session.terminal_as_found(); ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_FALSE(session.terminal_as_found()) << "the dropped stop left the terminal as found";
+  session.type("typed\r");
+  ASSERT_TRUE(session.wait_for(prompt, 20s)) << session.text();
+  EXPECT_EQ(session.text().find("typed"), std::string::npos) << "echoed onto the picture";
+  session.read_for(300ms);
+  session.type("y");
+  EXPECT_EQ(session.wait_exit(exit_limit), 0);
+  EXPECT_TRUE(session.terminal_as_found());
+}
+
 // Ctrl-Z, then the shell's bg, then kill %1: in the background the program
 // plays on without touching the terminal, and SIGTERM ends it there; it
 // does not stop with "Stopped (tty output)".
