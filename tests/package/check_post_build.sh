@@ -68,9 +68,11 @@ for path in bin:$program_mode bin/program:$program_mode notes:$file_mode; do
   [ $((0$given)) -eq $((0${path#*:})) ] ||
     fail "normalize_archive.py gave ${path%%:*} mode $given, where it says ${path#*:}"
 done
-# And the rest of what it says: each time stamp EPOCH, and an archive's
-# members in the order of their names, owned by root with no names.
-for says in "Every time stamp becomes EPOCH" \
+# And the rest of what it says: each time stamp EPOCH, counted as the
+# system counts time (the stamps below are read back as such), and an
+# archive's members in the order of their names, owned by root with no
+# names.
+for says in "Every time stamp becomes EPOCH (seconds since 1970, UTC)" \
   "In an archive the members come in the order of their names, owned by root with no user or group names"; do
   case $flat in
     *"$says"*) ;;
