@@ -53,8 +53,13 @@ else()
   endforeach()
   add_custom_target(docs ALL DEPENDS ${generated}/snowman.1.gz ${generated}/changelog.gz)
 
-  # The licence in the machine-readable copyright format.
+  # The licence in the machine-readable copyright format, and its holder
+  # and year as the licence gives them.
   file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+  if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n")
+    message(FATAL_ERROR "LICENSE: no \"Copyright (c) YEAR HOLDER\" line to read")
+  endif()
+  set(copyright "${CMAKE_MATCH_1}")
   string(REGEX REPLACE "\n$" "" licence "${licence}")
   string(REGEX REPLACE "\n\n" "\n.\n" licence "${licence}")
   string(REGEX REPLACE "\n" "\n " licence "${licence}")
@@ -62,7 +67,7 @@ else()
        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
        "Upstream-Name: snowman\n\n"
        "Files: *\n"
-       "Copyright: 2026 the snowman authors\n"
+       "Copyright: ${copyright}\n"
        "License: Expat\n"
        " ${licence}\n")
 

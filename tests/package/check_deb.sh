@@ -122,7 +122,11 @@ head -4 "$copyright" >"$work/paragraphs"
 printf '%s\n' "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
   "Upstream-Name: snowman" "" "Files: *" | diff - "$work/paragraphs" ||
   fail "the copyright file's paragraphs are not the format's"
-sed -n 5p "$copyright" | grep -q '^Copyright: ' || fail "the copyright file names no Copyright"
+# Who holds it, and since when, as LICENSE says.
+holder=$(sed -n 's/^Copyright (c) //p' "$(dirname "$0")/../../LICENSE")
+[ -n "$holder" ] || fail "LICENSE has no \"Copyright (c)\" line"
+[ "$(sed -n 5p "$copyright")" = "Copyright: $holder" ] ||
+  fail "the copyright file's Copyright is not LICENSE's \"$holder\": $(sed -n 5p "$copyright")"
 sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 >"$work/licence-field"
 awk '!/^ .*[^ \t]/ { print "not a continuation line: \"" $0 "\""; bad = 1 } END { exit bad }' \
   "$work/licence-field" || fail "the copyright file's License field is cut short"
