@@ -89,5 +89,26 @@ foreach(between "nothing" "a package's staged install")
                         "nothing to take away: ${said}")
   endif()
 endforeach()
+# Given a prefix of its own (-DPREFIX=..., as its usage says), it takes
+# away only what is under that one: here bin, where the program is.  The
+# rest it leaves, and says so.
+file(REMOVE_RECURSE "${prefix}")
+file(MAKE_DIRECTORY "${prefix}/bin" "${prefix}/share/man")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" "-DPREFIX=${prefix}/bin" -P "${BUILD_DIR}/uninstall.cmake"
+                RESULT_VARIABLE result OUTPUT_VARIABLE said)
+foreach(file IN LISTS installed)
+  string(FIND "${said}" "Left alone, outside ${prefix}/bin: ${prefix}/${file}" at)
+  if(file MATCHES "^bin/" AND EXISTS "${prefix}/${file}")
+    message(FATAL_ERROR "with -DPREFIX=${prefix}/bin, uninstall.cmake left ${file}: ${said}")
+  elseif(NOT file MATCHES "^bin/" AND (NOT EXISTS "${prefix}/${file}" OR at LESS 0))
+    message(FATAL_ERROR "with -DPREFIX=${prefix}/bin, uninstall.cmake did not leave ${file}, "
+                        "outside that prefix, alone and say so: ${said}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE "${prefix}" "${staged}" "${BUILD_DIR}/install-check-outside")
 message(STATUS "installed where they go, and taken away again with nothing else touched")
