@@ -97,11 +97,13 @@ if [[ " ${TESTS_FAIL:-} ${FAILS_ONCE:-} " == *" $dir "* ]]; then
   echo "1:Some.Test" >"$dir/Testing/Temporary/LastTestsFailed.log"
   # As ctest writes it: another test first, then the failed one, each
   # with its output between heading lines.
+  # With SHORT_OUTPUT, each says one line alone.
   for test in Other.Test Some.Test; do
+    said=("$test said 1" "$test said 2" "$test said 3" "$test said 4" "$test said 5"
+      "$test said 6" "$test said 7" "$test said 8" "$test said 9")
+    [ -n "${SHORT_OUTPUT:-}" ] && said=()
     printf "%s\n" "1/2 Testing: $test" "1/2 Test: $test" "Command: \"/bin/$test\"" \
-      "Directory: /$test" "\"$test\" start time: now" "Output:" "----" \
-      "$test said 1" "$test said 2" "$test said 3" "$test said 4" "$test said 5" \
-      "$test said 6" "$test said 7" "$test said 8" "$test said 9" \
+      "Directory: /$test" "\"$test\" start time: now" "Output:" "----" "${said[@]}" \
       "what $test said" "<end of output>" "Test time = 0.00 sec" "----"
   done >"$dir/Testing/Temporary/LastTest.log"
   echo "0% tests passed, 1 tests failed out of 1"
@@ -218,6 +220,13 @@ want=$(for n in 3 4 5 6 7 8 9; do echo "    Some.Test said $n"; done; echo "    
 for other in "Other.Test said" "Command: " "Directory: " "start time" "Output:" "Test time"; do
   grep -qF -- "$other" "$log" && fail "$case: the failure's lines take in \"$other\""
 done
+
+case="a failed test says one line"
+run_case TESTS_FAIL=build SHORT_OUTPUT=1
+fails
+tail=$(grep -A2 -F -- "--- Some.Test, the end of its output:" "$log" | tail -n +2)
+[ "$(head -1 <<<"$tail")" = "    what Some.Test said" ] && ! grep -q "^    " <<<"$(tail -n +2 <<<"$tail")" ||
+  fail "$case: the failure's lines are not its output's one line: $tail"
 
 case="clang++'s tests fail once"
 run_case FAILS_ONCE=build-clang
