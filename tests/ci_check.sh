@@ -291,6 +291,8 @@ heading=$(grep -n '^=== formatting (' "$log" | cut -d: -f1)
 complaint=$(grep -n 'code should be clang-formatted' "$log" | cut -d: -f1)
 [ -n "$heading" ] && [ -n "$complaint" ] && [ "$heading" -lt "$complaint" ] ||
   fail "$case: clang-format's words are not under the formatting heading: $(head -5 "$log")"
+grep -qF "every C++ file as .clang-format has it" "$log" &&
+  fail "$case: the log says every file is formatted: $(head -5 "$log")"
 
 case="tools are missing"
 run_case MISSING="tmux g++-$tested"
