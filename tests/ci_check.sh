@@ -239,9 +239,33 @@ grep -q 'Errors while running CTest, again' "$log" && fail "$case: ctest's own w
 # The first suite, a slow one, still runs when the second ends: the slot
 # the second leaves is the one filled.
 case="the first suite is the slowest"
+# The processor time the runs so far have used, in milliseconds, as
+# bash's times counts it for the processes it has waited for (user and
+# system, each as 0m1.234s), in cpu_ms.  (In this shell: a subshell's
+# times counts only its own.)
+children_ms() {
+  local user sys t whole
+  times >"$work/times"
+  read -r user sys < <(tail -1 "$work/times")
+  cpu_ms=0
+  for t in "$user" "$sys"; do
+    t=${t%s}
+    whole=${t#*m}
+    cpu_ms=$((cpu_ms + 10#${t%%m*} * 60000 + 10#${whole%.*} * 1000 + 10#${whole#*.}))
+  done
+}
+children_ms
+cpu_before=$cpu_ms
 run_case SLOW=build-clang
+children_ms
+cpu_used=$((cpu_ms - cpu_before))
 passes
 at_most_two_suites
+# While the third suite waits some 3 s for a slot, the run sleeps: a run
+# that looked for a slot without end would use about that much processor
+# time, where the whole run otherwise uses some 0.5 s.
+[ "$cpu_used" -lt 1500 ] ||
+  fail "$case: the run used $cpu_used ms of processor time: it spun while a suite waited for a slot"
 
 # The last suite to start, a slow one, is still running when every
 # other pass is done: it is waited for all the same.
