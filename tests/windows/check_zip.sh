@@ -18,20 +18,24 @@ mkdir -p "$work/unpacked"
 name=snowman-$version-win64
 [ -f "$work/$name.zip" ] || fail "no $name.zip: $(ls "$work")"
 (cd "$work/unpacked" && cmake -E tar xf "../$name.zip") || fail "cannot unpack $name.zip"
+# Every member reads back whole as the zip's directory describes it, as
+# Windows' own unzip reads it (cmake -E tar reads the members' own headers).
+python3 -c 'import sys, zipfile; sys.exit(zipfile.ZipFile(sys.argv[1]).testzip())' "$work/$name.zip" \
+  >"$work/testzip" 2>&1 || fail "$name.zip does not read back as its directory says: $(tail -3 "$work/testzip")"
 
 # The modes an unzip on a Unix system gives its files: the program's 0755,
 # the texts' 0644, each entry made on Unix (system 3), the only one whose
 # modes libarchive's unzip (bsdtar, cmake -E tar) reads; and for Windows,
 # no attribute of the kind it keeps (read-only, hidden, system), so that a
-# user can delete what was unpacked.
+# user can delete what was unpacked.  Each is deflated (8), not stored.
 python3 -c '
 import sys, zipfile
 for member in zipfile.ZipFile(sys.argv[1]).infolist():
     print(member.filename, member.create_system, oct(member.external_attr >> 16),
-          hex(member.external_attr & 0xFF))
+          hex(member.external_attr & 0xFF), member.compress_type)
 ' "$work/$name.zip" >"$work/modes" || fail "cannot read $name.zip"
-printf '%s\n' "$name/LICENSE.txt 3 0o100644 0x0" "$name/README.txt 3 0o100644 0x0" \
-  "$name/snowman.exe 3 0o100755 0x0" |
+printf '%s\n' "$name/LICENSE.txt 3 0o100644 0x0 8" "$name/README.txt 3 0o100644 0x0 8" \
+  "$name/snowman.exe 3 0o100755 0x0 8" |
   diff - "$work/modes" || fail "the zip's files are not of the usual modes and attributes"
 
 (cd "$work/unpacked" && find . -type f | sort) >"$work/files"
