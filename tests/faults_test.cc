@@ -657,6 +657,16 @@ std::vector<double> plain_sleeps_asked(const std::string& log) {
   return asked_ms;
 }
 
+// A run with the clock library loaded and its setting (SETTING=value)
+// given, and every sleep it asks for traced to `log`.
+Outcome run_on_the_clock_library(const std::string& log, const std::string& setting) {
+  std::vector<std::string> tracer =
+      strace_words(log, "clock_nanosleep,nanosleep,select,pselect6", "");
+  tracer.insert(tracer.begin() + 1,
+                {"-E", std::string("LD_PRELOAD=") + FAILING_CLOCK, "-E", setting});
+  return run_program({}, Stream::dev_null, Stream::file, {}, tracer);
+}
+
 // The monotonic clock cannot be read: at the start of a hold, or while it
 // waits.  Each hold is then one plain sleep of the whole hold, as the
 // traced sleeps show: the hold is not lost, nor slept twice.
@@ -674,11 +684,8 @@ TEST_P(FailedClock, EachHoldIsOnePlainSleep) {
   if (std::string(FAILING_CLOCK).empty()) GTEST_SKIP() << "a native build, not the sanitizers'";
   const ScratchFolder scratch;
   const std::string log = scratch / "sleeps";
-  std::vector<std::string> tracer =
-      strace_words(log, "clock_nanosleep,nanosleep,select,pselect6", "");
-  tracer.insert(tracer.begin() + 1, {"-E", std::string("LD_PRELOAD=") + FAILING_CLOCK, "-E",
-                                     std::string("SNOWMAN_CLOCK_FAILS=") + GetParam().when});
-  const Outcome run = run_program({}, Stream::dev_null, Stream::file, {}, tracer);
+  const Outcome run =
+      run_on_the_clock_library(log, std::string("SNOWMAN_CLOCK_FAILS=") + GetParam().when);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_GE(run.elapsed, sum_of_holds());
   EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), rows_played);
@@ -720,11 +727,7 @@ TEST(Holds, OnAClockOfCoarseStepsEverySleepIsOneTheKernelTakes) {
   if (std::string(FAILING_CLOCK).empty()) GTEST_SKIP() << "a native build, not the sanitizers'";
   const ScratchFolder scratch;
   const std::string log = scratch / "sleeps";
-  std::vector<std::string> tracer =
-      strace_words(log, "clock_nanosleep,nanosleep,select,pselect6", "");
-  tracer.insert(tracer.begin() + 1, {"-E", std::string("LD_PRELOAD=") + FAILING_CLOCK, "-E",
-                                     "SNOWMAN_CLOCK_STEP_MS=10"});
-  const Outcome run = run_program({}, Stream::dev_null, Stream::file, {}, tracer);
+  const Outcome run = run_on_the_clock_library(log, "SNOWMAN_CLOCK_STEP_MS=10");
   EXPECT_EQ(run.exit_status, 0);
   std::ifstream in(log);
   int sleeps = 0;
