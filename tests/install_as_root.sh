@@ -5,7 +5,8 @@
 # either (a root-owned list of what was installed stops every later install, test
 # and package made there), and the user can still install from it.  Run
 # as root, with uid 65534 as the user; otherwise skipped.  Between the two,
-# the user makes the packages, as the README's package block does.
+# the user makes the packages, as the README's package block does, and
+# tries the uninstall without sudo.
 #   install_as_root.sh CMAKE SOURCE_DIR WORK_DIR
 set -u
 cmake=$1 source=$2 work=$3
@@ -43,6 +44,15 @@ if command -v python3 >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
   $user env HOME="$work" "$cmake" --build "$work/build" --target package >"$logs/package.log" 2>&1 ||
     fail "the package target failed: $(tail -20 "$logs/package.log")"
 fi
+# The README's line without its sudo: the user cannot remove root's files,
+# and is told so, and installed.txt still names them for the run with sudo.
+# shellcheck disable=SC2086
+if $user "$cmake" -P "$work/build/uninstall.cmake" >"$logs/user-uninstall.log" 2>&1; then
+  fail "without sudo, the uninstall said it succeeded: $(cat "$logs/user-uninstall.log")"
+fi
+grep -q "Could not remove" "$logs/user-uninstall.log" ||
+  fail "without sudo, the uninstall did not say what it could not remove: $(cat "$logs/user-uninstall.log")"
+[ -x "$work/prefix/bin/snowman" ] || fail "without sudo, the uninstall took the program away"
 # The README's line, as it stands: no prefix given.
 "$cmake" -P "$work/build/uninstall.cmake" >"$logs/uninstall.log" 2>&1 ||
   fail "sudo cmake -P build/uninstall.cmake failed: $(cat "$logs/uninstall.log")"
