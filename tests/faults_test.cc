@@ -721,7 +721,10 @@ TEST(Holds, EachIsHeldOnAClockOfCoarseSteps) {
 // On that clock a hold of whole seconds reads as whole seconds left: the
 // time asked of the kernel must still be one it takes (never a second's
 // worth of nanoseconds), so that each hold is slept to its deadline and
-// none falls back to a plain sleep of the whole hold.
+// none falls back to a plain sleep of the whole hold.  Its deadline is on
+// a step, and a sleep never ends early, so each hold is one sleep: the
+// clock read as exactly the deadline ends the hold, where sleeps of
+// nothing, one after another, would spin until the clock stepped on.
 TEST(Holds, OnAClockOfCoarseStepsEverySleepIsOneTheKernelTakes) {
   NEEDS_STRACE();
   if (std::string(FAILING_CLOCK).empty()) GTEST_SKIP() << "a native build, not the sanitizers'";
@@ -736,7 +739,7 @@ TEST(Holds, OnAClockOfCoarseStepsEverySleepIsOneTheKernelTakes) {
     ++sleeps;
     EXPECT_EQ(line.find("= -1 "), std::string::npos) << "a sleep refused: " << line;
   }
-  EXPECT_GE(sleeps, last_frame) << "a hold with no sleep";
+  EXPECT_EQ(sleeps, static_cast<int>(frame_table.size())) << "not one sleep a hold";
   EXPECT_TRUE(plain_sleeps_asked(log).empty()) << "a hold fell back to a plain sleep";
 }
 
