@@ -57,7 +57,7 @@ TEST(Memcheck, OnATerminalWithAKeyAtThePrompt) {
   std::vector<std::string> command = memcheck(log);
   command.push_back(program_path());
   PtySession session(command);
-  ASSERT_TRUE(session.wait_for(prompt, 60s)) << session.text();
+  ASSERT_TRUE(session.wait_for(prompt, 30s)) << session.text();
   session.read_for(300ms);
   session.type("x");
   EXPECT_EQ(session.wait_exit(exit_limit), 0) << found(log);
