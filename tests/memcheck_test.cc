@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,16 +24,10 @@ using namespace std::chrono_literals;
 
 // valgrind's words for running a program under memcheck, with what it
 // finds written to `log` (not to the program's own standard error, which
-// may be the terminal).
+// may be the terminal), and without the pipes for its debugger, which a
+// run killed by its test would leave behind.
 std::vector<std::string> memcheck(const std::string& log) {
-  return {VALGRIND_PATH, "--quiet", "--error-exitcode=99", "--log-file=" + log};
-}
-
-std::string found(const std::string& log) {
-  std::ifstream in(log);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return {VALGRIND_PATH, "--quiet", "--vgdb=no", "--error-exitcode=99", "--log-file=" + log};
 }
 
 TEST(Memcheck, FramesToAFileAndAKeyFromAPipe) {
@@ -43,8 +35,8 @@ TEST(Memcheck, FramesToAFileAndAKeyFromAPipe) {
   const ScratchFolder scratch;
   const std::string log = scratch / "memcheck.log";
   const Outcome run = run_program({}, Stream::key_pipe, Stream::file, 500ms, memcheck(log));
-  EXPECT_EQ(run.exit_status, 0) << found(log);
-  EXPECT_EQ(found(log), "");
+  EXPECT_EQ(run.exit_status, 0) << slurp(log);
+  EXPECT_EQ(slurp(log), "");
   EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), rows_played);
 }
 
@@ -60,8 +52,8 @@ TEST(Memcheck, OnATerminalWithAKeyAtThePrompt) {
   ASSERT_TRUE(session.wait_for(prompt, 30s)) << session.text();
   session.read_for(300ms);
   session.type("x");
-  EXPECT_EQ(session.wait_exit(exit_limit), 0) << found(log);
-  EXPECT_EQ(found(log), "");
+  EXPECT_EQ(session.wait_exit(exit_limit), 0) << slurp(log);
+  EXPECT_EQ(slurp(log), "");
   EXPECT_TRUE(session.terminal_as_found());
 }
 

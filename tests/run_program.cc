@@ -16,14 +16,14 @@
 
 #include "tests/scratch.h"
 
-namespace {
-
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
+
+namespace {
 
 std::string temp_file() {
   std::string name = temp_folder() + "/snowman-test-XXXXXX";

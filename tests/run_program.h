@@ -37,6 +37,9 @@ Outcome run_program(const std::vector<std::string>& args, Stream in, Stream out,
                     std::chrono::milliseconds key_after = {},
                     const std::vector<std::string>& wrapper = {});
 
+// What a file holds, byte for byte; nothing where it cannot be read.
+std::string slurp(const std::string& path);
+
 // The program's path, as the build knows it.
 std::string program_path();
 // What runs the program with these arguments: in a cross build, the
