@@ -18,10 +18,12 @@ set(gone share/doc/snowman/copyright)
 # A file outside the prefix that the record names (a record made by hand,
 # or by an older build): left alone, and said to be.
 set(outside "${BUILD_DIR}/install-check-outside/kept")
-foreach(between "nothing" "a package's staged install")
-  file(REMOVE_RECURSE "${prefix}" "${staged}")
+# A fresh prefix, laid out as /usr/local is, holding another program's
+# files (the names given), and the install into it.
+function(install_afresh)
+  file(REMOVE_RECURSE "${prefix}")
   file(MAKE_DIRECTORY "${prefix}/bin" "${prefix}/share/man")
-  foreach(other IN LISTS others)
+  foreach(other IN LISTS ARGN)
     file(WRITE "${prefix}/${other}" "another program's\n")
   endforeach()
   execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
@@ -29,6 +31,10 @@ foreach(between "nothing" "a package's staged install")
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${result}")
   endif()
+endfunction()
+foreach(between "nothing" "a package's staged install")
+  file(REMOVE_RECURSE "${staged}")
+  install_afresh(${others})
   foreach(file IN LISTS installed)
     if(NOT EXISTS "${prefix}/${file}")
       message(FATAL_ERROR "${file} was not installed")
@@ -92,15 +98,12 @@ endforeach()
 # Given a prefix of its own (-DPREFIX=..., as its usage says), it takes
 # away only what is under that one: here bin, where the program is.  The
 # rest it leaves, and says so.
-file(REMOVE_RECURSE "${prefix}")
-file(MAKE_DIRECTORY "${prefix}/bin" "${prefix}/share/man")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
-                RESULT_VARIABLE result OUTPUT_QUIET)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${result}")
-endif()
+install_afresh()
 execute_process(COMMAND "${CMAKE_COMMAND}" "-DPREFIX=${prefix}/bin" -P "${BUILD_DIR}/uninstall.cmake"
-                RESULT_VARIABLE result OUTPUT_VARIABLE said)
+                RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "with -DPREFIX=${prefix}/bin, uninstall.cmake failed: ${result}: ${said}")
+endif()
 foreach(file IN LISTS installed)
   string(FIND "${said}" "Left alone, outside ${prefix}/bin: ${prefix}/${file}" at)
   if(file MATCHES "^bin/" AND EXISTS "${prefix}/${file}")
