@@ -50,8 +50,9 @@ fi
 if $user "$cmake" -P "$work/build/uninstall.cmake" >"$logs/user-uninstall.log" 2>&1; then
   fail "without sudo, the uninstall said it succeeded: $(cat "$logs/user-uninstall.log")"
 fi
-grep -q "Could not remove" "$logs/user-uninstall.log" ||
-  fail "without sudo, the uninstall did not say what it could not remove: $(cat "$logs/user-uninstall.log")"
+grep -q "Could not remove" "$logs/user-uninstall.log" &&
+  grep -qx " *$work/prefix/bin/snowman" "$logs/user-uninstall.log" ||
+  fail "without sudo, the uninstall did not name what it could not remove: $(cat "$logs/user-uninstall.log")"
 [ -x "$work/prefix/bin/snowman" ] || fail "without sudo, the uninstall took the program away"
 # The README's line, as it stands: no prefix given.
 "$cmake" -P "$work/build/uninstall.cmake" >"$logs/uninstall.log" 2>&1 ||
